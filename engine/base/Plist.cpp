@@ -239,7 +239,18 @@ std::string plistTextFromValue(const Value& root) {
   }
   StringWriter writer;
   doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  return writer.text;
+  // A raw carriage return would be turned into a line feed by every XML reader. The writer's own
+  // layout uses line feeds only, so each one here comes from a text and is written as a reference.
+  std::string text;
+  text.reserve(writer.text.size());
+  for (char c : writer.text) {
+    if (c == '\r') {
+      text += "&#13;";
+    } else {
+      text += c;
+    }
+  }
+  return text;
 }
 
 std::string plistTextFromValueMap(const ValueMap& map) { return plistTextFromValue(Value(map)); }
