@@ -30,7 +30,8 @@ const char kUsage[] =
     "                                   the common request block for player N; ENDPOINT is a\n"
     "                                   path under the configured base URL (\"v1/user/login/\")\n"
     "                                   or a full http(s) URL; T is the client time (default now)\n"
-    "  save ...                         save-file commands (hftool save help)\n"
+    "  save show FILE                   print a save file as property-list text\n"
+    "  save write FILE                  write property-list text from standard input as a save file\n"
     "\n"
     "  --config FILE                    configuration file (default: the packaged one)\n"
     "  --help                           this text\n";
