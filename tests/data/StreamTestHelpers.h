@@ -1,0 +1,93 @@
+#pragma once
+// Small helpers shared by the stream, container and save-file tests.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "data/IOutputStream.h"
+#include "engine/base/Log.h"
+
+namespace hftest {
+
+// Collects debug-log lines while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+  }
+  ~LogCapture() { engine::setLogSink(nullptr); }
+  const std::vector<std::string>& Lines() const { return m_lines; }
+  bool Has(const std::string& line) const {
+    return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+  }
+
+ private:
+  std::vector<std::string> m_lines;
+};
+
+// Growable sink, optionally refusing everything past a byte limit.
+class VectorOutputStream : public IOutputStream {
+ public:
+  explicit VectorOutputStream(size_t limit = SIZE_MAX) : m_limit(limit) {}
+  unsigned int Write(const unsigned char* pData, unsigned int uSize) override {
+    size_t room = m_limit - std::min(m_limit, m_bytes.size());
+    unsigned int n = static_cast<unsigned int>(std::min<size_t>(uSize, room));
+    m_bytes.insert(m_bytes.end(), pData, pData + n);
+    return n;
+  }
+  unsigned int GetCurrentPosition() const override {
+    return static_cast<unsigned int>(m_bytes.size());
+  }
+  std::vector<unsigned char> m_bytes;
+
+ private:
+  size_t m_limit;
+};
+
+inline std::vector<unsigned char> RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<unsigned char> v(n);
+  for (auto& b : v) b = static_cast<unsigned char>(gen());
+  return v;
+}
+
+inline std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh empty folder under the build tree's temporary area, removed again on destruction.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = std::string(::testing::TempDir()) + "hfdataXXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    m_path = mkdtemp(buf.data()) ? std::string(buf.data()) + "/" : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + name; }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace hftest
