@@ -187,6 +187,28 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
   }
 }
 
+TEST_F(HttpClientTest, HttpsPeersAreVerified) {
+  // A self-signed certificate proves nothing about the peer; the client must refuse it.
+  Server tls;
+  ASSERT_TRUE(tls.startTls());
+  tls.handle("/v1/user/login/", [](const Server::Request&) { return Server::Response::json("{\"id\":1}"); });
+  Outcome outcome;
+  auto r = request(tls.url("/v1/user/login/"), outcome, HttpRequest::Type::POST);
+  r->setRequestData("fb_token=secret");
+  sendAndWait(r, outcome);
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_NE(outcome.error.find("certificate"), std::string::npos) << outcome.error;
+  EXPECT_EQ(tls.requestCount(), 0u);  // nothing was sent over the unverified connection
+
+  // A redirect from plain http into it is refused just the same.
+  server.handle("/hop", [&tls](const Server::Request&) { return Server::Response::redirect(tls.url("/v1/user/login/")); });
+  Outcome redirected;
+  sendAndWait(request(server.url("/hop"), redirected), redirected);
+  EXPECT_FALSE(redirected.succeeded);
+  EXPECT_EQ(tls.requestCount(), 0u);
+}
+
 TEST_F(HttpClientTest, AStalledAnswerTimesOutAsAFailure) {
   server.handle("/slow", [](const Server::Request&) {
     Server::Response r;
