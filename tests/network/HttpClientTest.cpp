@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MainThreadPump.h"
@@ -157,6 +158,23 @@ TEST_F(HttpClientTest, TransportFailuresAreReportedAsFailures) {
     EXPECT_EQ(outcome.body.find("root:"), std::string::npos);
   }
   EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, FailureLogLinesLeaveOutTokensAndPasswords) {
+  std::vector<std::string> lines;
+  engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  const std::string port = std::to_string(Server::unusedPort());
+  Outcome outcome;
+  sendAndWait(request("http://player:hunter2@127.0.0.1:" + port + "/me?access_token=EAAGtoken&fields=id", outcome),
+              outcome);
+  engine::setLogSink(nullptr);
+  EXPECT_FALSE(outcome.succeeded);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("EAAGtoken"), std::string::npos) << line;
+    EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+  }
+  EXPECT_NE(lines.back().find("127.0.0.1:" + port + "/me"), std::string::npos) << lines.back();
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
