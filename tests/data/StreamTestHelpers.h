@@ -91,3 +91,32 @@ class TempDir {
 };
 
 }  // namespace hftest
+
+#include <sys/wait.h>
+
+#include <functional>
+
+namespace hftest {
+
+// Runs body in a forked child and returns its exit status (-1 when it did not exit normally).
+// Used for tests that change process-wide limits or identities.
+inline int RunInChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Names in a folder, for checking that no temporary file was left behind.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace hftest

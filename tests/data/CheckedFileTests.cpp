@@ -1,0 +1,111 @@
+// Whole checked files: round trips, and the old file surviving every failed write.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "StreamTestHelpers.h"
+#include "data/CheckedFile.h"
+
+using hftest::TempDir;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+const Bytes kKey = hftest::RandomBytes(32, 200);
+const Bytes kOtherKey = hftest::RandomBytes(32, 201);
+
+engine::ValueMap SampleMap(int entries) {
+  engine::ValueMap map;
+  map["PlayerCoin"] = 120;
+  map["SettingBGM"] = true;
+  map["PlayerFacebookName"] = "Budi <&> \"Santoso\"";
+  map["Timer"] = 1.5f;
+  engine::ValueMap nested;
+  for (int i = 0; i < entries; ++i) nested[std::to_string(i)] = engine::ValueMap{{"Score", i}};
+  map["PaketSoal"] = nested;
+  return map;
+}
+}  // namespace
+
+TEST(CheckedFile, TextAndMapRoundTrip) {
+  TempDir dir;
+  std::string path = dir.File("a.bin");
+  ASSERT_TRUE(WriteCheckedTextFile(path, kKey, "halo dunia"));
+  std::string text;
+  ASSERT_TRUE(ReadCheckedTextFile(path, kKey, text));
+  EXPECT_EQ(text, "halo dunia");
+
+  engine::ValueMap map = SampleMap(39);
+  ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, map));
+  engine::ValueMap back;
+  ASSERT_TRUE(ReadCheckedValueMapFile(path, kKey, back));
+  EXPECT_EQ(back["PlayerCoin"], engine::Value(120));
+  EXPECT_EQ(back["PlayerFacebookName"].asString(), "Budi <&> \"Santoso\"");
+  EXPECT_EQ(back["PaketSoal"].asValueMap().size(), 39u);
+  EXPECT_FLOAT_EQ(back["Timer"].asFloat(), 1.5f);
+  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"a.bin"});
+}
+
+TEST(CheckedFile, FailedReadsLeaveTheOutputAlone) {
+  TempDir dir;
+  engine::setLogQuiet(true);
+  std::string path = dir.File("a.bin");
+  std::string text = "keep";
+  EXPECT_FALSE(ReadCheckedTextFile(path, kKey, text)) << "missing";
+  ASSERT_TRUE(WriteCheckedTextFile(path, kKey, "not a plist"));
+  EXPECT_FALSE(ReadCheckedTextFile(path, kOtherKey, text)) << "wrong key";
+  EXPECT_EQ(text, "keep");
+  engine::ValueMap map{{"x", 1}};
+  EXPECT_FALSE(ReadCheckedValueMapFile(path, kKey, map)) << "not a property list";
+  EXPECT_EQ(map.size(), 1u);
+  engine::setLogQuiet(false);
+}
+
+TEST(CheckedFile, WriteFailingHalfwayKeepsTheOldFile) {
+  // A file-size limit makes the write fail part of the way through, as a full disk would.
+  TempDir dir;
+  std::string path = dir.File("dat.bin");
+  ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, SampleMap(3)));
+  const Bytes before = hftest::ReadWholeFile(path);
+  int status = hftest::RunInChild([&] {
+    engine::setLogQuiet(true);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2000, 2000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // Random letters hardly compress, so this is far beyond the limit.
+    Bytes noise = hftest::RandomBytes(50000, 7);
+    std::string letters;
+    for (unsigned char b : noise) letters += static_cast<char>('a' + b % 26);
+    engine::ValueMap big = SampleMap(3);
+    big["Noise"] = letters;
+    return WriteCheckedValueMapFile(path, kKey, big) ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "the write must report its failure";
+  EXPECT_EQ(hftest::ReadWholeFile(path), before);
+  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"dat.bin"});
+}
+
+TEST(CheckedFile, UnwritableFolderKeepsTheOldFile) {
+  TempDir dir;
+  std::string path = dir.File("dat.bin");
+  ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, SampleMap(3)));
+  const Bytes before = hftest::ReadWholeFile(path);
+  // Root ignores folder permissions, so the writing child gives up root first.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+  int status = hftest::RunInChild([&] {
+    engine::setLogQuiet(true);
+    if (geteuid() == 0) {
+      passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
+    }
+    return WriteCheckedValueMapFile(path, kKey, SampleMap(30)) ? 1 : 0;
+  });
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(hftest::ReadWholeFile(path), before);
+  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"dat.bin"});
+}
