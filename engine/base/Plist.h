@@ -10,8 +10,9 @@
 // array it is written as an empty string so the positions of the others stay put.
 //
 // Read: the same elements; reals come back as DOUBLE, integers as INTEGER (an integer outside the
-// int32 range comes back as DOUBLE rather than wrapping). Malformed XML, an unknown element, a key
-// without a value, text that is not a number in <integer> or <real>, or nesting deeper than
+// int32 range but inside int64 comes back as DOUBLE rather than wrapping). Malformed XML, an unknown
+// element, a key without a value, text that is not a number in <integer> or <real> (or one beyond
+// int64 / the range of a double), or nesting deeper than
 // kMaxPlistDepth makes the read fail (false, one log line, `out` untouched). Element order inside a
 // dict and whitespace between elements do not matter; a repeated key keeps its last value.
 #include <string>
