@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "StreamTestHelpers.h"
+#include "tests/support/ScopedTempDir.h"
 #include "data/CheckedFile.h"
 
-using hftest::TempDir;
+
 using Bytes = std::vector<unsigned char>;
 
 namespace {
@@ -32,8 +33,8 @@ engine::ValueMap SampleMap(int entries) {
 }  // namespace
 
 TEST(CheckedFile, TextAndMapRoundTrip) {
-  TempDir dir;
-  std::string path = dir.File("a.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("a.bin");
   ASSERT_TRUE(WriteCheckedTextFile(path, kKey, "halo dunia"));
   std::string text;
   ASSERT_TRUE(ReadCheckedTextFile(path, kKey, text));
@@ -47,13 +48,13 @@ TEST(CheckedFile, TextAndMapRoundTrip) {
   EXPECT_EQ(back["PlayerFacebookName"].asString(), "Budi <&> \"Santoso\"");
   EXPECT_EQ(back["PaketSoal"].asValueMap().size(), 39u);
   EXPECT_FLOAT_EQ(back["Timer"].asFloat(), 1.5f);
-  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"a.bin"});
+  EXPECT_EQ(hftest::FolderEntries(dir.path()), std::vector<std::string>{"a.bin"});
 }
 
 TEST(CheckedFile, FailedReadsLeaveTheOutputAlone) {
-  TempDir dir;
+  ScopedTempDir dir;
   engine::setLogQuiet(true);
-  std::string path = dir.File("a.bin");
+  std::string path = dir.file("a.bin");
   std::string text = "keep";
   EXPECT_FALSE(ReadCheckedTextFile(path, kKey, text)) << "missing";
   ASSERT_TRUE(WriteCheckedTextFile(path, kKey, "not a plist"));
@@ -67,8 +68,8 @@ TEST(CheckedFile, FailedReadsLeaveTheOutputAlone) {
 
 TEST(CheckedFile, WriteFailingHalfwayKeepsTheOldFile) {
   // A file-size limit makes the write fail part of the way through, as a full disk would.
-  TempDir dir;
-  std::string path = dir.File("dat.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("dat.bin");
   ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, SampleMap(3)));
   const Bytes before = hftest::ReadWholeFile(path);
   int status = hftest::RunInChild([&] {
@@ -86,16 +87,16 @@ TEST(CheckedFile, WriteFailingHalfwayKeepsTheOldFile) {
   });
   EXPECT_EQ(status, 0) << "the write must report its failure";
   EXPECT_EQ(hftest::ReadWholeFile(path), before);
-  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"dat.bin"});
+  EXPECT_EQ(hftest::FolderEntries(dir.path()), std::vector<std::string>{"dat.bin"});
 }
 
 TEST(CheckedFile, UnwritableFolderKeepsTheOldFile) {
-  TempDir dir;
-  std::string path = dir.File("dat.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("dat.bin");
   ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, SampleMap(3)));
   const Bytes before = hftest::ReadWholeFile(path);
   // Root ignores folder permissions, so the writing child gives up root first.
-  ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   int status = hftest::RunInChild([&] {
     engine::setLogQuiet(true);
     if (geteuid() == 0) {
@@ -104,8 +105,8 @@ TEST(CheckedFile, UnwritableFolderKeepsTheOldFile) {
     }
     return WriteCheckedValueMapFile(path, kKey, SampleMap(30)) ? 1 : 0;
   });
-  chmod(dir.Path().c_str(), 0755);
+  chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(hftest::ReadWholeFile(path), before);
-  EXPECT_EQ(hftest::FolderEntries(dir.Path()), std::vector<std::string>{"dat.bin"});
+  EXPECT_EQ(hftest::FolderEntries(dir.path()), std::vector<std::string>{"dat.bin"});
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "data/IOutputStream.h"
 #include "engine/base/Log.h"
@@ -69,26 +68,6 @@ inline void WriteWholeFile(const std::string& path, const std::vector<unsigned c
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A fresh empty folder under the build tree's temporary area, removed again on destruction.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = std::string(::testing::TempDir()) + "hfdataXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    m_path = mkdtemp(buf.data()) ? std::string(buf.data()) + "/" : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + name; }
-
- private:
-  std::string m_path;
-};
 
 }  // namespace hftest
 
