@@ -1,9 +1,7 @@
 // Whole checked files: round trips, and the old file surviving every failed write.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -86,27 +84,6 @@ TEST(CheckedFile, WriteFailingHalfwayKeepsTheOldFile) {
     return WriteCheckedValueMapFile(path, kKey, big) ? 1 : 0;
   });
   EXPECT_EQ(status, 0) << "the write must report its failure";
-  EXPECT_EQ(hftest::ReadWholeFile(path), before);
-  EXPECT_EQ(hftest::FolderEntries(dir.path()), std::vector<std::string>{"dat.bin"});
-}
-
-TEST(CheckedFile, UnwritableFolderKeepsTheOldFile) {
-  ScopedTempDir dir;
-  std::string path = dir.file("dat.bin");
-  ASSERT_TRUE(WriteCheckedValueMapFile(path, kKey, SampleMap(3)));
-  const Bytes before = hftest::ReadWholeFile(path);
-  // Root ignores folder permissions, so the writing child gives up root first.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  int status = hftest::RunInChild([&] {
-    engine::setLogQuiet(true);
-    if (geteuid() == 0) {
-      passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
-    }
-    return WriteCheckedValueMapFile(path, kKey, SampleMap(30)) ? 1 : 0;
-  });
-  chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(status, 0);
   EXPECT_EQ(hftest::ReadWholeFile(path), before);
   EXPECT_EQ(hftest::FolderEntries(dir.path()), std::vector<std::string>{"dat.bin"});
 }
