@@ -239,7 +239,18 @@ std::string plistTextFromValue(const Value& root) {
   }
   StringWriter writer;
   doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  return writer.text;
+  // A raw carriage return would be turned into a line feed by every XML reader. The writer's own
+  // layout uses line feeds only, so each one here comes from a text and is written as a reference.
+  std::string text;
+  text.reserve(writer.text.size());
+  for (char c : writer.text) {
+    if (c == '\r') {
+      text += "&#13;";
+    } else {
+      text += c;
+    }
+  }
+  return text;
 }
 
 std::string plistTextFromValueMap(const ValueMap& map) { return plistTextFromValue(Value(map)); }
@@ -295,24 +306,28 @@ bool valueFromPlistText(const std::string& text, Value& out) {
   return true;
 }
 
-bool valueMapFromPlistText(const std::string& text, ValueMap& out) {
-  Value value;
+namespace {
+// Reads the text and checks the kind of its top value before anything is handed out.
+bool readTopValue(const std::string& text, Value::Type type, const char* element, Value& value) {
   if (!valueFromPlistText(text, value)) return false;
-  if (value.getType() != Value::Type::MAP) {
-    log("plist: the top value is not a dict");
+  if (value.getType() != type) {
+    log("plist: the top value is not <%s>", element);
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool valueMapFromPlistText(const std::string& text, ValueMap& out) {
+  Value value;
+  if (!readTopValue(text, Value::Type::MAP, "dict", value)) return false;
   out = std::move(value.asValueMap());
   return true;
 }
 
 bool valueVectorFromPlistText(const std::string& text, ValueVector& out) {
   Value value;
-  if (!valueFromPlistText(text, value)) return false;
-  if (value.getType() != Value::Type::VECTOR) {
-    log("plist: the top value is not an array");
-    return false;
-  }
+  if (!readTopValue(text, Value::Type::VECTOR, "array", value)) return false;
   out = std::move(value.asValueVector());
   return true;
 }

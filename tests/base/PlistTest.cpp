@@ -28,6 +28,7 @@ ValueMap sampleMap() {
   map["PlayerFacebookName"] = "Budi & <Sari> \"quoted\" 'single'";
   map["Unicode"] = "naïve 日本 🎮";
   map["Blank"] = "   ";
+  map["Lines"] = "a\r\nb\rc\nd";
   map["Empty"] = "";
   map["RewardedVideoTimer"] = 1766448000.0f;
   map["Ratio"] = 0.1;
@@ -137,7 +138,7 @@ TEST(Plist, PythonPlistlibReadsOurText) {
       "print(json.dumps(d, sort_keys=True, ensure_ascii=True))\n";
   std::string expected =
       "{\"Blank\": \"   \", \"Empty\": \"\", \"EmptyMap\": {}, "
-      "\"List\": [1, \"two\", {}, []], "
+      "\"Lines\": \"a\\r\\nb\\rc\\nd\", \"List\": [1, \"two\", {}, []], "
       "\"PaketSoal\": {\"1\": {\"Score\": 0, \"Star\": 0}, \"7\": {\"Score\": 340, \"Star\": 2}}, "
       "\"PlayerCoin\": 120, "
       "\"PlayerFacebookName\": \"Budi & <Sari> \\\"quoted\\\" 'single'\", "
