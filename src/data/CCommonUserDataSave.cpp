@@ -60,7 +60,9 @@ void CCommonUserData::LoadData() {
     if (m_mData.find(key) == m_mData.end()) m_mData[key] = false;
   }
   if (m_mData.find("GameCenterAutoSign") == m_mData.end()) {
-    m_mData["GameCenterAutoSign"] = !m_mData["GameCenterSignedIn"].asBool();
+    // Looked up without operator[], which would add an empty "GameCenterSignedIn".
+    auto signedIn = m_mData.find("GameCenterSignedIn");
+    m_mData["GameCenterAutoSign"] = !(signedIn != m_mData.end() && signedIn->second.asBool());
   }
   // "ExpValueN" may differ from the one the tables were built with.
   GenerateExpTable();
