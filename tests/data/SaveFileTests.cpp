@@ -2,6 +2,7 @@
 // starting a new player, and saves that are interrupted or refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -285,7 +286,11 @@ TEST_F(SaveFileTest, KilledWhileSavingLosesAtMostTheSaveInProgress) {
       _exit(0);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
+    // Once the child is into its loop (its first save is reported), kill it a random while
+    // later: most of the loop is saving, so most kills land inside a save.
+    pollfd ready{fds[0], POLLIN, 0};
+    poll(&ready, 1, 5000);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -306,7 +311,7 @@ TEST_F(SaveFileTest, KilledWhileSavingLosesAtMostTheSaveInProgress) {
     ASSERT_TRUE(log.Lines().empty()) << log.Lines().front();
     lastCoin = found;
   }
-  EXPECT_GT(savesSeen, kills) << "the children should have saved many times between kills";
+  EXPECT_GE(savesSeen, kills) << "every child should have saved before it was killed";
   RecordProperty("kills", kills);
   RecordProperty("saves", savesSeen);
 }

@@ -67,6 +67,8 @@ std::vector<unsigned char> ReadAll(IInputZipStream& in, unsigned int piece) {
 class ZipOverVector : public IOutputZipStream {
  public:
   explicit ZipOverVector(size_t limit = SIZE_MAX) : IOutputZipStream(&m_sink), m_sink(limit) {}
+  // Finish while the sink still exists; the base destructor would write into a destroyed one.
+  ~ZipOverVector() override { Terminate(); }
   VectorOutputStream m_sink;
 };
 }  // namespace
