@@ -211,7 +211,9 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
       ParseFormPairs(request.body, bodyPairs)) {
     pairs.insert(pairs.end(), bodyPairs.begin(), bodyPairs.end());
   }
-  for (const auto& file : request.files) pairs.emplace_back(file.first, file.second.content);
+  for (const auto& field : MultipartFields(request.get_header_value(kMultipartTypeHeader), request.body)) {
+    pairs.emplace_back(field.first, field.second);
+  }
   entry["params"] = RequestLog::RecordedParams(pairs);
   entry["fault"] = FaultName(fault.m_eFault);
   entry["delay_ms"] = fault.m_iDelayMs;
@@ -259,6 +261,17 @@ void DevServer::addRoutes() {
   m_server.set_payload_max_length(4 * 1024 * 1024);
   m_server.set_read_timeout(10, 0);
   m_server.set_write_timeout(10, 0);
+  // The game's batch call is not quite the multipart form the standard describes (see
+  // MultipartFields), and the server library refuses such bodies before any handler sees them.
+  // For the Graph stand-in the type is moved aside so the body arrives as it was sent.
+  m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    if (request.method == "POST" && request.path.compare(0, 6, "/graph") == 0 && request.is_multipart_form_data()) {
+      httplib::Request& editable = const_cast<httplib::Request&>(request);  // owned by the library, not const
+      editable.set_header(kMultipartTypeHeader, request.get_header_value("Content-Type"));
+      editable.headers.erase("Content-Type");  // the header map ignores case
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   addGameRoutes();
   addGraphRoutes();
 

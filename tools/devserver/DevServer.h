@@ -105,6 +105,10 @@ class DevServer {
 
 // Query pairs of a request target ("path?query"), decoded; empty when there is none.
 std::map<std::string, std::string> QueryOf(const httplib::Request& request);
+// Where a multipart request's Content-Type is kept (see DevServer::addRoutes).
+constexpr const char kMultipartTypeHeader[] = "X-Hf-Multipart-Type";
+// The named parts of a multipart/form-data body; empty when there are none.
+std::map<std::string, std::string> MultipartFields(const std::string& contentType, const std::string& body);
 // The target's path as sent, without the query.
 std::string RawPathOf(const httplib::Request& request);
 
