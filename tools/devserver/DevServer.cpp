@@ -16,6 +16,7 @@
 #include "data/CBuildConfig.h"
 #include "engine/base/Log.h"
 #include "server/FormEncoding.h"
+#include "tools/devserver/JsonText.h"
 #include "tools/devserver/PlaceholderPng.h"
 
 namespace devserver {
@@ -23,12 +24,6 @@ namespace devserver {
 namespace {
 
 const char kLoopback[] = "127.0.0.1";
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
-}
 
 // The same answer with texts and numbers swapped and lists turned into objects, the way a server
 // with a broken serialiser answers; objects keep their keys so the client finds every field.
@@ -242,7 +237,7 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
   if (fault.m_eFault != Fault::DROP) {
     response.status = reply.m_iStatus;
     if (reply.m_bJson) {
-      response.set_content(Compact(reply.m_json), "application/json");
+      response.set_content(CompactJson(reply.m_json), "application/json");
     } else {
       response.set_content(reply.m_sBody, reply.m_sContentType.c_str());
     }
@@ -261,6 +256,7 @@ void DevServer::addRoutes() {
   m_server.set_payload_max_length(4 * 1024 * 1024);
   m_server.set_read_timeout(10, 0);
   m_server.set_write_timeout(10, 0);
+  m_server.set_keep_alive_timeout(1);  // so a stop does not wait long for idle connections
   // The game's batch call is not quite the multipart form the standard describes (see
   // MultipartFields), and the server library refuses such bodies before any handler sees them.
   // For the Graph stand-in the type is moved aside so the body arrives as it was sent.

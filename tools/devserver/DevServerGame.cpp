@@ -7,6 +7,7 @@
 #include "server/CServerAPI.h"
 #include "server/FormEncoding.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonText.h"
 
 namespace devserver {
 
@@ -45,12 +46,6 @@ bool IntParam(const Params& params, const char* name, bool required, int64_t fal
 std::string TextParam(const Params& params, const char* name) {
   auto it = params.find(name);
   return it == params.end() ? std::string() : it->second;
-}
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
 }
 
 std::string Sha256Hex(const std::string& text) {
@@ -265,10 +260,7 @@ Reply DevServer::updateItem(GameRequest& request) {
     return Reply::Error(500, "cannot store the update");
   }
 
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value fields;
-  std::string ignored;
   bool applied = false;
   auto number = [&fields](const char* name, int64_t& out) {
     const Json::Value& v = fields[name];
@@ -279,7 +271,7 @@ Reply DevServer::updateItem(GameRequest& request) {
     }
     return false;
   };
-  if (reader->parse(value.data(), value.data() + value.size(), &fields, &ignored) && fields.isObject()) {
+  if (ParseJson(value, fields) && fields.isObject()) {
     int64_t a = 0, b = 0;
     switch (type) {
       case 1:
@@ -386,7 +378,7 @@ Reply DevServer::buyPack(GameRequest& request) {
   details["category_id_price"] = Json::Int64(price);
   Json::Value answer;
   answer["status"] = "ok";
-  answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "category", Compact(details)));
+  answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "category", CompactJson(details)));
   return Reply::Ok(answer);
 }
 
@@ -491,7 +483,7 @@ Reply DevServer::buyStoreItem(GameRequest& request) {
     details["purchase_by"] = Json::Int64(by);
     Json::Value answer;
     answer["status"] = "ok";
-    answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "store", Compact(details)));
+    answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "store", CompactJson(details)));
     answer["amount"] = std::to_string(offer.m_iAmount);
     return Reply::Ok(answer);
   }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonText.h"
 #include "tools/devserver/PlaceholderPng.h"
 
 namespace devserver {
@@ -224,11 +225,8 @@ Reply DevServer::graphBatch(const httplib::Request& request) {
   GraphUser me;
   if (!m_graph.userForToken(fields["access_token"], me)) return OAuthError();
   const std::string& text = fields["batch"];
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value batch;
-  std::string ignored;
-  if (!reader->parse(text.data(), text.data() + text.size(), &batch, &ignored) || !batch.isArray()) {
+  if (!ParseJson(text, batch) || !batch.isArray()) {
     return Reply::Error(400, "\"batch\" must be a JSON list");
   }
   Json::Value answers(Json::arrayValue);
