@@ -78,8 +78,16 @@ ssize_t TableView::indexFromOffset(const Vec2& containerPoint) const {
   ssize_t count = getNumberOfCells();
   if (count == 0) return TableViewCell::INVALID_INDEX;
   float d = distanceFromStart(containerPoint);
-  if (d < 0.0f || d >= m_positions.back()) return TableViewCell::INVALID_INDEX;
-  ssize_t idx = std::upper_bound(m_positions.begin(), m_positions.end(), d) - m_positions.begin() - 1;
+  ssize_t idx;
+  // Cells take in their bottom (left) edge in container space; seen from the top of a top-down
+  // list that is the far edge.
+  if (isVertical() && m_fillOrder == VerticalFillOrder::TOP_DOWN) {
+    if (d <= 0.0f || d > m_positions.back()) return TableViewCell::INVALID_INDEX;
+    idx = std::lower_bound(m_positions.begin(), m_positions.end(), d) - m_positions.begin() - 1;
+  } else {
+    if (d < 0.0f || d >= m_positions.back()) return TableViewCell::INVALID_INDEX;
+    idx = std::upper_bound(m_positions.begin(), m_positions.end(), d) - m_positions.begin() - 1;
+  }
   return std::min(std::max<ssize_t>(idx, 0), count - 1);
 }
 
