@@ -1,0 +1,24 @@
+#pragma once
+// Process-wide pointers to the application object and its data, filled once at launch so that
+// every part of the game reaches the record without having it passed around.
+class CGameApplication;
+class CAppData;
+class CUserData;
+class CCommonUserData;
+class CPuzzleUserData;
+class CAdsDelegate;
+
+class CAppDataAccessHelper {
+ public:
+  // Called by the application object with itself and the data object it holds.
+  static void Establish(CGameApplication* pcGameApplication, CAppData* pcAppData);
+  // Back to null pointers (after shutdown, between tests).
+  static void Clear();
+
+  static CGameApplication* m_pcGameApplication;
+  static CAppData* m_pcAppData;
+  static CUserData* m_pcUserData;
+  static CCommonUserData* m_pcCommonUserData;
+  static CPuzzleUserData* m_pcPuzzleUserData;
+  static CAdsDelegate* m_pcAdsDelegate;
+};
