@@ -126,15 +126,18 @@ void ScrollView::bounceBackIfNeeded() {
 }
 
 void ScrollView::startStepping() {
-  if (m_stepping) return;
-  m_stepping = true;
-  schedule([this](float dt) { step(dt); }, kStepKey);
+  if (!isScheduled(kStepKey)) schedule([this](float dt) { step(dt); }, kStepKey);
 }
 
 void ScrollView::stopSteppingIfIdle() {
-  if (!m_stepping || m_animating || m_decelerating) return;
-  m_stepping = false;
-  unschedule(kStepKey);
+  if (!m_animating && !m_decelerating && isScheduled(kStepKey)) unschedule(kStepKey);
+}
+
+void ScrollView::cleanup() {
+  // Cleanup ends the stepping timer; what it drove ends with it.
+  m_animating = false;
+  m_decelerating = false;
+  Layer::cleanup();
 }
 
 void ScrollView::step(float dt) {

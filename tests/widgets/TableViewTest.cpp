@@ -305,6 +305,21 @@ TEST_F(TableFixture, AnimatedOffsetAndStop) {
   h.advance(ScrollView::kBounceDuration);
   EXPECT_FLOAT_EQ(offsetY(), -750.0f);
 
+  // Taken out with cleanup in the middle of an animation and put back: it stands, and animates
+  // again when asked.
+  table->setContentOffset(Vec2(0, -450), true);
+  h.step();
+  RefPtr<TableView> keep(table);
+  table->removeFromParent();
+  EXPECT_FALSE(table->isAnimatingContentOffset());
+  scene->addChild(table);
+  float stood = offsetY();
+  h.advance(0.5f);
+  EXPECT_FLOAT_EQ(offsetY(), stood);
+  table->setContentOffset(Vec2(0, -750), true);
+  h.advance(ScrollView::kBounceDuration);
+  EXPECT_FLOAT_EQ(offsetY(), -750.0f);
+
   // Without bouncing, offsets stay inside the limits.
   table->setBounceable(false);
   table->setContentOffset(Vec2(0, 100));
