@@ -154,7 +154,8 @@ class ScrollView : public Layer {
   Vec2 m_animationTo;
   float m_animationDuration = 0.0f;
   float m_animationElapsed = 0.0f;
-  unsigned m_animationSerial = 0;
+  // Bumped whenever the motion is changed from outside the step (set, animate, stop, touch).
+  unsigned m_motionSerial = 0;
 
   // Deceleration, in units a second.
   bool m_decelerating = false;

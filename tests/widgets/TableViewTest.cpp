@@ -291,6 +291,17 @@ TEST_F(TableFixture, FlickPastTheEndBouncesBack) {
   EXPECT_FALSE(table->isDecelerating());
   EXPECT_FALSE(table->isAnimatingContentOffset());
   EXPECT_FLOAT_EQ(offsetY(), 0.0f);
+
+  // A delegate that stops the motion from the report that crossed the edge has the last word.
+  list.onScroll = [](TableView* t) {
+    if (t->getContentOffset().y > 0.0f) t->stopAnimatedContentOffset();
+  };
+  table->setContentOffset(Vec2(0, -250));
+  drag(150, {160, 220, 280});
+  h.touchEnded(1, Vec2(200, 280));
+  h.advance(1.0f);
+  EXPECT_GT(offsetY(), 0.0f);
+  EXPECT_FALSE(table->isAnimatingContentOffset());
 }
 
 TEST_F(TableFixture, AnimatedOffsetAndStop) {
