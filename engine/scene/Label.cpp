@@ -56,6 +56,8 @@ bool Label::init() {
 void Label::setSystemFontFile(const std::string& path) { TextLayout::setSystemFontFile(path); }
 std::string Label::getSystemFontFile() { return TextLayout::getSystemFontFile(); }
 
+// The layout keeps the whole look it was made with, so every change of look lays out again
+// (measuring a label is cheap; rasterizing waits for a draw).
 void Label::relayout() {
   m_layout->layout(m_text, m_def);
   setContentSize(m_layout->getContentSize());
@@ -103,7 +105,7 @@ void Label::setSystemFontSize(float size) {
 void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
   m_def.alignment = hAlign;
   m_def.vertAlignment = vAlign;
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment hAlign) { setAlignment(hAlign, m_def.vertAlignment); }
@@ -116,7 +118,7 @@ void Label::setDimensions(float width, float height) {
 
 void Label::setTextColor(const Color4B& color) {
   m_def.fontFillColor = color;
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
@@ -131,7 +133,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
   m_def.shadow.color = color;
   m_def.shadow.offset = offset;
   m_def.shadow.blur = static_cast<float>(blurRadius > 0 ? blurRadius : 0);
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::disableEffect() {
