@@ -4,6 +4,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLayout.h"
 
@@ -56,6 +57,8 @@ bool Label::init() {
 void Label::setSystemFontFile(const std::string& path) { TextLayout::setSystemFontFile(path); }
 std::string Label::getSystemFontFile() { return TextLayout::getSystemFontFile(); }
 
+// The layout keeps the whole look it was made with, so every change of look lays out again
+// (measuring a label is cheap; rasterizing waits for a draw).
 void Label::relayout() {
   m_layout->layout(m_text, m_def);
   setContentSize(m_layout->getContentSize());
@@ -103,7 +106,7 @@ void Label::setSystemFontSize(float size) {
 void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
   m_def.alignment = hAlign;
   m_def.vertAlignment = vAlign;
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment hAlign) { setAlignment(hAlign, m_def.vertAlignment); }
@@ -116,7 +119,7 @@ void Label::setDimensions(float width, float height) {
 
 void Label::setTextColor(const Color4B& color) {
   m_def.fontFillColor = color;
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
@@ -131,7 +134,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
   m_def.shadow.color = color;
   m_def.shadow.offset = offset;
   m_def.shadow.blur = static_cast<float>(blurRadius > 0 ? blurRadius : 0);
-  m_textureDirty = true;
+  relayout();
 }
 
 void Label::disableEffect() {
@@ -190,14 +193,7 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform) {
     vertex.texCoords = Tex2F{u, v};
     return vertex;
   };
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = BlendFunc::ALPHA_PREMULTIPLIED;
-  m_command.texture = handle;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, BlendFunc::ALPHA_PREMULTIPLIED, handle);
   m_command.addQuad(corner(box.getMinX(), box.getMinY(), 0, 1), corner(box.getMaxX(), box.getMinY(), 1, 1),
                     corner(box.getMinX(), box.getMaxY(), 0, 0), corner(box.getMaxX(), box.getMaxY(), 1, 0));
   renderer->submit(m_command);

@@ -25,6 +25,18 @@ void TextureCache::purgeInstance() {
   g_textureCache = nullptr;
 }
 
+Texture2D* TextureCache::adopt(const Image& image) {
+  // Not autoreleased: the cache's reference is the only one, so removeUnusedTextures works at
+  // once rather than after the next frame.
+  Texture2D* texture = new (std::nothrow) Texture2D();
+  if (texture == nullptr) return nullptr;
+  if (!texture->initWithImage(image)) {
+    delete texture;
+    return nullptr;
+  }
+  return texture;
+}
+
 std::string TextureCache::keyFor(const std::string& name) const {
   if (m_textures.count(name)) return name;
   std::string full = FileUtils::getInstance()->fullPathForFilename(name);
@@ -55,7 +67,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
     return nullptr;
   }
-  Texture2D* texture = Texture2D::createWithImage(image);
+  Texture2D* texture = adopt(image);
   if (texture == nullptr) return nullptr;
   texture->setPath(full);
   // After the upload the file can give the pixels again, so the texture need not keep them.
@@ -64,15 +76,17 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     return cache != nullptr && cache->loadImageFile(full, out);
   });
   m_textures[full] = texture;
+  texture->release();  // the map holds it now
   return texture;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
   auto it = m_textures.find(key);
   if (it != m_textures.end()) return it->second.get();
-  Texture2D* texture = Texture2D::createWithImage(image);
+  Texture2D* texture = adopt(image);
   if (texture == nullptr) return nullptr;
   m_textures[key] = texture;
+  texture->release();
   return texture;
 }
 
