@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/ParticleBatchNode.h"
 #include "engine/scene/TextureCache.h"
 
@@ -459,14 +460,8 @@ void ParticleSystem::appendQuads(RenderCommand& command, const AffineTransform& 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
   // Systems in a batch node are drawn by it.
   if (m_batchNode != nullptr || m_particles.empty()) return;
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.texture = m_texture ? m_texture->getHandle() : kNoTexture;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend,
+                   m_texture ? m_texture->getHandle() : kNoTexture);
   appendQuads(m_command, transform);
   renderer->submit(m_command);
 }
