@@ -29,6 +29,8 @@ class TouchInput {
   void touchesCancelled(const std::vector<TouchPoint>& points);
   // Cancels every touch still down (the app going to the background, a scene being torn down).
   void cancelAll();
+  // Forgets every touch without telling anyone (the engine being torn down).
+  void clear() { m_active.clear(); }
 
   size_t getActiveCount() const { return m_active.size(); }
 

@@ -34,7 +34,7 @@ void Director::addPurgeHook(const std::string& name, std::function<void()> hook)
 void Director::purgeInstance() {
   Director* director = g_director;
   if (director == nullptr) return;
-  director->m_touchInput->cancelAll();
+  director->m_touchInput->clear();
   director->tearDownScenes();
   director->m_actionManager->removeAllActions();
   director->m_scheduler->unscheduleAll();

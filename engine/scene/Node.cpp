@@ -292,7 +292,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::detachChild(Node* child, bool cleanup) {
   // Keep the child alive through its exit callbacks, whoever else lets go of it meanwhile.
   child->retain();
-  if (m_running) {
+  // The child's own state decides: while the parent is exiting it is already marked not
+  // running, yet a child detached from inside that walk still has to exit.
+  if (child->m_running) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
@@ -433,6 +435,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+  retain();  // as in stopAllActions: our actions may be all that holds us
   stopAllActions();
   unscheduleAllCallbacks();
   std::vector<Node*> children = retainedChildren();
@@ -440,6 +443,7 @@ void Node::cleanup() {
     if (child->m_parent == this) child->cleanup();
   }
   releaseAll(children);
+  release();
 }
 
 void Node::pause() {
@@ -466,8 +470,11 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
+  // The actions may hold the last references to this node: stay alive until we are done.
+  retain();
   getActionManager()->removeAllActionsFromTarget(this);
   if (m_paused) getActionManager()->pauseTarget(this);
+  release();
 }
 
 void Node::stopAction(Action* action) {
