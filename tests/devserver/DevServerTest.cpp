@@ -42,7 +42,8 @@ std::vector<SPackSource> RepositoryPacks() {
 class DevServerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_server.start(ExtraArgs())) << m_server.lastError(); }
-  virtual std::vector<std::string> ExtraArgs() { return {}; }
+  virtual std::vector<std::string> ExtraArgs() { return {"--log", logFile()}; }
+  std::string logFile() const { return m_server.folder().file("requests.log"); }
 
   std::string url(const std::string& path) const { return m_server.baseUrl() + path; }
 
@@ -184,7 +185,10 @@ TEST_F(DevServerTest, RegisterThenLoginChecksWhoTheAccountIs) {
   const std::string players = HttpGet(url("_dev/players")).m_sBody;
   const std::string requests = HttpGet(url("_dev/requests")).m_sBody;
   EXPECT_NE(players.find(fbUid), std::string::npos);
-  for (const std::string& seen : {players, requests, ReadFile(m_server.folder().file("devserver.sqlite"))}) {
+  const std::string log = ReadFile(logFile());
+  EXPECT_NE(log.find("\"endpoint\""), std::string::npos);
+  EXPECT_NE(log.find("v1/user/login/"), std::string::npos);
+  for (const std::string& seen : {players, requests, log, ReadFile(m_server.folder().file("devserver.sqlite"))}) {
     EXPECT_EQ(seen.find("token-budi"), std::string::npos);
     EXPECT_EQ(seen.find(CBuildConfig::Get().ApiClient()), std::string::npos);
   }
@@ -233,10 +237,11 @@ TEST_F(DevServerPagingTest, PackListAndWordsComeInPagesFromTheRepositoryLists) {
   EXPECT_EQ(pages, static_cast<int>((packs.size() + 6) / 7));
   ASSERT_EQ(listed.size(), packs.size());
   for (const SPackSource& pack : packs) {
+    // Field for field the packaged catalogue's entry, so a fresh install sees an unchanged list.
     const Json::Value& entry = listed[pack.m_iId];
-    EXPECT_EQ(entry["name"].asString(), pack.m_sName);
-    EXPECT_EQ(entry["level"].asString(), std::to_string(pack.m_iLevel));
-    EXPECT_EQ(entry["type"].asString(), std::to_string(pack.m_iType));
+    for (const auto& field : PackCatalogueEntry(pack)) {
+      EXPECT_EQ(entry[field.first].asString(), field.second.asString()) << pack.m_iId << " " << field.first;
+    }
     EXPECT_EQ(entry.isMember("detail_user"), pack.m_iId == firstPack);
   }
   EXPECT_EQ(listed[firstPack]["detail_user"]["score"], Json::Value("120"));

@@ -197,7 +197,11 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
 
   Json::Value entry;
   entry["method"] = request.method;
-  entry["path"] = RawPathOf(request);
+  const std::string path = RawPathOf(request);
+  entry["path"] = path;
+  // Game requests end in the player's encoded id; the endpoint is what comes before it.
+  const bool gameRequest = request.method == "POST" && path.compare(0, 4, "/v1/") == 0;
+  entry["endpoint"] = gameRequest ? path.substr(0, path.rfind('/') + 1) : path;
   FormPairs pairs;
   const size_t mark = request.target.find('?');
   if (mark != std::string::npos) ParseFormPairs(request.target.substr(mark + 1), pairs);
