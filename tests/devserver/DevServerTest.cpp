@@ -298,6 +298,7 @@ TEST_F(DevServerTest, ItemUpdatesAreRecordedAsSentAndApplied) {
                                                   {"update_value", "{\"coin\":\"1\"}"}}).m_iStatus,
             403);
   EXPECT_EQ(game("v1/user/update-item/", 0, {{"update_type", "5"}, {"update_value", "{}"}}).m_iStatus, 404);
+  EXPECT_EQ(game("v1/user/update-item/", player, {{"update_type", "5"}, {"update_value", "{}"}}).m_iStatus, 403);
 
   const Json::Value items = HttpGet(url("_dev/items")).json();
   ASSERT_EQ(items.size(), 3u);

@@ -63,9 +63,10 @@ class DevServer {
              bool faultable);
   Reply game(const httplib::Request& request, const GameHandler& handler);
 
-  // Account checks: the player named by the block exists, and a stored Facebook id matches the
-  // one the request carries.
-  bool requirePlayer(GameRequest& request, PlayerRow& player, Reply& error);
+  // Account checks: the player named by the block exists and, for the calls that carry "fb_uid",
+  // the request names the Facebook account the player registered with. (The block itself holds
+  // nothing secret per player, so this is as far as a request can be checked.)
+  bool requirePlayer(GameRequest& request, PlayerRow& player, Reply& error, bool carriesFacebookId = true);
 
   Reply registerUser(GameRequest& request);
   Reply login(GameRequest& request);

@@ -136,13 +136,14 @@ Reply DevServer::game(const httplib::Request& request, const GameHandler& handle
   return handler(game);
 }
 
-bool DevServer::requirePlayer(GameRequest& request, PlayerRow& player, Reply& error) {
+bool DevServer::requirePlayer(GameRequest& request, PlayerRow& player, Reply& error, bool carriesFacebookId) {
   if (request.m_sBlock.m_iPlayerId == 0 || !m_database.findPlayer(request.m_sBlock.m_iPlayerId, player)) {
     error = Reply::Error(404, "no such player; register first", "user_id");
     return false;
   }
+  if (!carriesFacebookId) return true;
   auto it = request.params().find("fb_uid");
-  if (!player.m_sFacebookId.empty() && it != request.params().end() && it->second != player.m_sFacebookId) {
+  if (!player.m_sFacebookId.empty() && (it == request.params().end() || it->second != player.m_sFacebookId)) {
     error = Reply::Error(403, "\"fb_uid\" is not this player's", "fb_uid");
     return false;
   }
@@ -440,7 +441,7 @@ Reply DevServer::grabStore(GameRequest& request) {
   PlayerRow player;
   Reply error;
   int64_t item = 0, by = 0, exclusive = 0;
-  if (!requirePlayer(request, player, error) || !IntParam(request.params(), "purchase_item", true, 0, item, error) ||
+  if (!requirePlayer(request, player, error, false) || !IntParam(request.params(), "purchase_item", true, 0, item, error) ||
       !IntParam(request.params(), "purchase_by", true, 0, by, error) ||
       !IntParam(request.params(), "purchase_exclusive", true, 0, exclusive, error)) {
     return error;
