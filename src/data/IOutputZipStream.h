@@ -24,6 +24,8 @@ class IOutputZipStream : public IOutputStream {
     ERROR_DEFLATE = -3,
   };
 
+  // A derived class that owns the inner stream as a member must Terminate in its own
+  // destructor: by the time this one runs, the member is gone.
   explicit IOutputZipStream(IOutputStream* pcInner);
   IOutputZipStream(const IOutputZipStream&) = delete;
   IOutputZipStream& operator=(const IOutputZipStream&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StreamTestHelpers.h"
+#include "tests/support/ScopedTempDir.h"
 #include "data/BinaryFraming.h"
 #include "data/CHmacSha256.h"
 #include "data/CInputHashCheckZipStreams.h"
@@ -13,7 +14,7 @@
 #include "data/IInputHashCheckStream.h"
 
 using hftest::LogCapture;
-using hftest::TempDir;
+
 using Bytes = std::vector<unsigned char>;
 
 namespace {
@@ -67,8 +68,8 @@ bool ReadContainerMemory(const Bytes& file, const Bytes& key, std::string& text)
 }  // namespace
 
 TEST(CheckedContainer, LayoutIsZlibStreamThenTagOverIt) {
-  TempDir dir;
-  std::string path = dir.File("abc.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("abc.bin");
   ASSERT_TRUE(WriteContainer(path, kKeyA, "abc"));
   Bytes file = hftest::ReadWholeFile(path);
   ASSERT_GT(file.size(), 32u);
@@ -129,10 +130,10 @@ TEST(CheckedContainer, FullPipelineWithCompressedPartsAroundOneChunk) {
   // Stored (level 0) streams make the compressed size exact: 11 bytes of zlib framing around
   // the payload. Aim at files of 256 bytes (one full read, then an empty one), 266 (last read of
   // 10, the tag straddling) and a compressed part of exactly 256 bytes.
-  TempDir dir;
+  ScopedTempDir dir;
   for (size_t compressed : {224u, 234u, 256u}) {
     std::string text(compressed - 11 - 4, 'k');
-    std::string path = dir.File("c" + std::to_string(compressed));
+    std::string path = dir.file("c" + std::to_string(compressed));
     ASSERT_TRUE(WriteContainer(path, kKeyA, text, ZIP_COMPRESS_LEVEL_NONE));
     ASSERT_EQ(hftest::ReadWholeFile(path).size(), compressed + 32);
     std::string back;
@@ -142,8 +143,8 @@ TEST(CheckedContainer, FullPipelineWithCompressedPartsAroundOneChunk) {
 }
 
 TEST(CheckedContainer, EveryFlippedBitFailsTheOpen) {
-  TempDir dir;
-  std::string path = dir.File("flip.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("flip.bin");
   ASSERT_TRUE(WriteContainer(path, kKeyA, "abc"));
   const Bytes good = hftest::ReadWholeFile(path);
   engine::setLogQuiet(true);
@@ -160,8 +161,8 @@ TEST(CheckedContainer, EveryFlippedBitFailsTheOpen) {
 }
 
 TEST(CheckedContainer, WrongKeyTruncationAndShortFilesFailWithTheirMessages) {
-  TempDir dir;
-  std::string path = dir.File("k.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("k.bin");
   ASSERT_TRUE(WriteContainer(path, kKeyB, "rahasia"));
   std::string text;
   {
@@ -185,7 +186,7 @@ TEST(CheckedContainer, WrongKeyTruncationAndShortFilesFailWithTheirMessages) {
   }
 
   LogCapture log;
-  std::string missing = dir.File("missing.bin");
+  std::string missing = dir.file("missing.bin");
   EXPECT_FALSE(ReadContainerFile(missing, kKeyB, text));
   EXPECT_TRUE(log.Has("[CInputHashCheckFileStream] Failed to open: " + missing));
   EXPECT_TRUE(log.Has("[CInputHashCheckZipFileStream] Failed to open: " + missing));
@@ -231,8 +232,8 @@ TEST(CheckedContainer, TagOkButNotZlibFailsInTheInflateLayer) {
 }
 
 TEST(CheckedContainer, BigPayloadsAndChunkSizes) {
-  TempDir dir;
-  std::string path = dir.File("big.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("big.bin");
   Bytes random = hftest::RandomBytes(150000, 12);
   std::string text(random.begin(), random.end());
   for (char& c : text) c = c ? c : '0';  // framed texts stop at a zero byte
@@ -259,9 +260,9 @@ TEST(CheckedContainer, BigPayloadsAndChunkSizes) {
 }
 
 TEST(CheckedContainer, WriterReportsFilesItCouldNotWrite) {
-  TempDir dir;
+  ScopedTempDir dir;
   COutputHashCheckZipFileStreamT<CHmacSha256> out;
-  EXPECT_FALSE(out.Open(dir.File("no/such/dir/x.bin").c_str(), kKeyA.data(), 32, 256,
+  EXPECT_FALSE(out.Open(dir.file("no/such/dir/x.bin").c_str(), kKeyA.data(), 32, 256,
                         ZIP_COMPRESS_LEVEL_DEFAULT));
   EXPECT_FALSE(out.Close()) << "nothing open";
   // A full disk shows only when the buffered bytes are flushed.

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "StreamTestHelpers.h"
+#include "tests/support/ScopedTempDir.h"
 #include "data/BinaryFraming.h"
 #include "data/CFileStreams.h"
 #include "data/CMemoryStreams.h"
 
 using hftest::LogCapture;
-using hftest::TempDir;
+
 
 namespace {
 std::vector<unsigned char> Bytes(std::initializer_list<int> list) {
@@ -152,17 +153,17 @@ TEST(BinaryFraming, EmptyTextBeforeMoreDataAndTextsWithZeroBytes) {
 }
 
 TEST(BinaryFraming, LongTextRoundTripsThroughFiles) {
-  TempDir dir;
+  ScopedTempDir dir;
   std::string text(200000, ' ');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
   COutputFileStream out;
-  ASSERT_TRUE(out.Open(dir.File("t.bin").c_str()));
+  ASSERT_TRUE(out.Open(dir.file("t.bin").c_str()));
   ASSERT_TRUE(WriteStringToBinary(out, text));
   ASSERT_TRUE(WriteStringToBinary(out, "tail"));
   ASSERT_TRUE(out.Close());
 
   CInputFileStream in;
-  ASSERT_TRUE(in.Open(dir.File("t.bin").c_str()));
+  ASSERT_TRUE(in.Open(dir.file("t.bin").c_str()));
   EXPECT_EQ(in.GetFileSize(), static_cast<long long>(text.size() + 12));
   std::string back, tail;
   ASSERT_TRUE(ReadStringFromBinary(in, back));
@@ -173,17 +174,17 @@ TEST(BinaryFraming, LongTextRoundTripsThroughFiles) {
 }
 
 TEST(FileStreams, PositionsSkipsAndRewind) {
-  TempDir dir;
+  ScopedTempDir dir;
   std::vector<unsigned char> data = hftest::RandomBytes(100, 2);
   COutputFileStream out;
-  ASSERT_TRUE(out.Open(dir.File("f.bin").c_str()));
+  ASSERT_TRUE(out.Open(dir.file("f.bin").c_str()));
   EXPECT_EQ(out.Write(data.data(), 100), 100u);
   EXPECT_EQ(out.GetCurrentPosition(), 100u);
   ASSERT_TRUE(out.Close());
   EXPECT_FALSE(out.Close()) << "nothing open any more";
 
   CInputFileStream in;
-  ASSERT_TRUE(in.Open(dir.File("f.bin").c_str()));
+  ASSERT_TRUE(in.Open(dir.file("f.bin").c_str()));
   unsigned char buf[100];
   EXPECT_EQ(in.Skip(30), 30u);
   EXPECT_EQ(in.Read(buf, 10), 10u);
@@ -205,26 +206,26 @@ TEST(FileStreams, PositionsSkipsAndRewind) {
 }
 
 TEST(FileStreams, OpenFailures) {
-  TempDir dir;
+  ScopedTempDir dir;
   LogCapture log;
   CInputFileStream in;
-  std::string missing = dir.File("missing.bin");
+  std::string missing = dir.file("missing.bin");
   EXPECT_FALSE(in.Open(missing.c_str()));
   EXPECT_TRUE(log.Has("[CInputFileStream] Failed to open: " + missing));
 
   COutputFileStream out;
-  EXPECT_FALSE(out.Open(dir.File("no/such/folder.bin").c_str()));
+  EXPECT_FALSE(out.Open(dir.file("no/such/folder.bin").c_str()));
   const unsigned char b = 0;
   EXPECT_EQ(out.Write(&b, 1), 0u);
 }
 
 TEST(FileStreams, OutputTruncatesAnExistingFile) {
-  TempDir dir;
-  hftest::WriteWholeFile(dir.File("f.bin"), hftest::RandomBytes(50, 3));
+  ScopedTempDir dir;
+  hftest::WriteWholeFile(dir.file("f.bin"), hftest::RandomBytes(50, 3));
   COutputFileStream out;
-  ASSERT_TRUE(out.Open(dir.File("f.bin").c_str()));
+  ASSERT_TRUE(out.Open(dir.file("f.bin").c_str()));
   const unsigned char b[2] = {7, 8};
   out.Write(b, 2);
   ASSERT_TRUE(out.Close());
-  EXPECT_EQ(hftest::ReadWholeFile(dir.File("f.bin")), Bytes({7, 8}));
+  EXPECT_EQ(hftest::ReadWholeFile(dir.file("f.bin")), Bytes({7, 8}));
 }

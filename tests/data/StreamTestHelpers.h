@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "data/IOutputStream.h"
 #include "engine/base/Log.h"
@@ -70,24 +69,33 @@ inline void WriteWholeFile(const std::string& path, const std::vector<unsigned c
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh empty folder under the build tree's temporary area, removed again on destruction.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = std::string(::testing::TempDir()) + "hfdataXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    m_path = mkdtemp(buf.data()) ? std::string(buf.data()) + "/" : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + name; }
+}  // namespace hftest
 
- private:
-  std::string m_path;
-};
+#include <sys/wait.h>
+
+#include <functional>
+
+namespace hftest {
+
+// Runs body in a forked child and returns its exit status (-1 when it did not exit normally).
+// Used for tests that change process-wide limits or identities.
+inline int RunInChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Names in a folder, for checking that no temporary file was left behind.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace hftest

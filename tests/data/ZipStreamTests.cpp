@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "StreamTestHelpers.h"
+#include "tests/support/ScopedTempDir.h"
 #include "data/BinaryFraming.h"
 #include "data/CMemoryStreams.h"
 #include "data/IInputZipStream.h"
 #include "data/IOutputZipStream.h"
 
 using hftest::LogCapture;
-using hftest::TempDir;
+
 using hftest::VectorOutputStream;
 
 namespace {
@@ -66,6 +67,8 @@ std::vector<unsigned char> ReadAll(IInputZipStream& in, unsigned int piece) {
 class ZipOverVector : public IOutputZipStream {
  public:
   explicit ZipOverVector(size_t limit = SIZE_MAX) : IOutputZipStream(&m_sink), m_sink(limit) {}
+  // Finish while the sink still exists; the base destructor would write into a destroyed one.
+  ~ZipOverVector() override { Terminate(); }
   VectorOutputStream m_sink;
 };
 }  // namespace
@@ -217,8 +220,8 @@ TEST(InputZipStream, UninitialisedOrWithoutInner) {
 }
 
 TEST(ZipFileStreams, FramedTextRoundTripAndOpenFailures) {
-  TempDir dir;
-  std::string path = dir.File("z.bin");
+  ScopedTempDir dir;
+  std::string path = dir.file("z.bin");
   std::string text(5000, 'q');
   {
     COutputZipFileStream out;
@@ -240,7 +243,7 @@ TEST(ZipFileStreams, FramedTextRoundTripAndOpenFailures) {
   EXPECT_FALSE(in.IsOpened());
 
   LogCapture log;
-  std::string missing = dir.File("missing.bin");
+  std::string missing = dir.file("missing.bin");
   EXPECT_FALSE(in.Open(missing.c_str(), 256));
   EXPECT_TRUE(log.Has("[CInputFileStream] Failed to open: " + missing));
   EXPECT_TRUE(log.Has("[CInputZipFileStream] Failed to open: " + missing));
@@ -250,6 +253,6 @@ TEST(ZipFileStreams, FramedTextRoundTripAndOpenFailures) {
   EXPECT_FALSE(in.IsOpened());
 
   COutputZipFileStream out;
-  EXPECT_FALSE(out.Open(dir.File("no/such/dir.bin").c_str(), 256, ZIP_COMPRESS_LEVEL_DEFAULT));
+  EXPECT_FALSE(out.Open(dir.file("no/such/dir.bin").c_str(), 256, ZIP_COMPRESS_LEVEL_DEFAULT));
   EXPECT_FALSE(out.IsInitialized());
 }

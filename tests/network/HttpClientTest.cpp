@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MainThreadPump.h"
@@ -159,6 +160,23 @@ TEST_F(HttpClientTest, TransportFailuresAreReportedAsFailures) {
   EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(HttpClientTest, FailureLogLinesLeaveOutTokensAndPasswords) {
+  std::vector<std::string> lines;
+  engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  const std::string port = std::to_string(Server::unusedPort());
+  Outcome outcome;
+  sendAndWait(request("http://player:hunter2@127.0.0.1:" + port + "/me?access_token=EAAGtoken&fields=id", outcome),
+              outcome);
+  engine::setLogSink(nullptr);
+  EXPECT_FALSE(outcome.succeeded);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("EAAGtoken"), std::string::npos) << line;
+    EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+  }
+  EXPECT_NE(lines.back().find("127.0.0.1:" + port + "/me"), std::string::npos) << lines.back();
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
   server.handle("/final", [](const Server::Request&) { return Server::Response::text("arrived"); });
   server.handle("/to-http", [this](const Server::Request&) { return Server::Response::redirect(server.url("/final")); });
@@ -185,6 +203,28 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
     // The refused target was never contacted, not even our own port under another scheme.
     EXPECT_EQ(server.requestCount(), before + 1);
   }
+}
+
+TEST_F(HttpClientTest, HttpsPeersAreVerified) {
+  // A self-signed certificate proves nothing about the peer; the client must refuse it.
+  Server tls;
+  ASSERT_TRUE(tls.startTls());
+  tls.handle("/v1/user/login/", [](const Server::Request&) { return Server::Response::json("{\"id\":1}"); });
+  Outcome outcome;
+  auto r = request(tls.url("/v1/user/login/"), outcome, HttpRequest::Type::POST);
+  r->setRequestData("fb_token=secret");
+  sendAndWait(r, outcome);
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_NE(outcome.error.find("certificate"), std::string::npos) << outcome.error;
+  EXPECT_EQ(tls.requestCount(), 0u);  // nothing was sent over the unverified connection
+
+  // A redirect from plain http into it is refused just the same.
+  server.handle("/hop", [&tls](const Server::Request&) { return Server::Response::redirect(tls.url("/v1/user/login/")); });
+  Outcome redirected;
+  sendAndWait(request(server.url("/hop"), redirected), redirected);
+  EXPECT_FALSE(redirected.succeeded);
+  EXPECT_EQ(tls.requestCount(), 0u);
 }
 
 TEST_F(HttpClientTest, AStalledAnswerTimesOutAsAFailure) {

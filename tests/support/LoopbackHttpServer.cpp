@@ -1,6 +1,10 @@
 #include "LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -66,17 +70,56 @@ const char* reasonPhrase(int status) {
   }
 }
 
-bool sendAll(int fd, const std::string& data) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
+// A throwaway key and self-signed certificate for 127.0.0.1, valid for a day.
+SSL_CTX* makeSelfSignedContext() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* certificate = X509_new();
+  SSL_CTX* context = nullptr;
+  if (key && certificate) {
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    if (X509_sign(certificate, key, EVP_sha256()) > 0) {
+      context = SSL_CTX_new(TLS_server_method());
+      if (context && (SSL_CTX_use_certificate(context, certificate) != 1 || SSL_CTX_use_PrivateKey(context, key) != 1)) {
+        SSL_CTX_free(context);
+        context = nullptr;
+      }
+    }
   }
-  return true;
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+  return context;
 }
 
 }  // namespace
+
+// One accepted connection, plain or TLS.
+struct LoopbackHttpServer::Channel {
+  int fd = -1;
+  SSL* ssl = nullptr;
+
+  ssize_t receive(char* buffer, size_t size) {
+    if (!ssl) return ::recv(fd, buffer, size, 0);
+    int n = SSL_read(ssl, buffer, static_cast<int>(size));
+    return n > 0 ? n : -1;
+  }
+
+  bool sendAll(const std::string& data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+      ssize_t n = ssl ? SSL_write(ssl, data.data() + sent, static_cast<int>(data.size() - sent))
+                      : ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+};
 
 std::string LoopbackHttpServer::Request::header(const std::string& name) const {
   auto it = headers.find(lower(name));
@@ -123,6 +166,16 @@ LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
 
 bool LoopbackHttpServer::start() {
   if (m_running) return true;
+  return listen();
+}
+
+bool LoopbackHttpServer::startTls() {
+  if (m_running) return m_tls != nullptr;
+  m_tls = makeSelfSignedContext();
+  return m_tls && listen();
+}
+
+bool LoopbackHttpServer::listen() {
   m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (m_listenFd < 0) return false;
   int yes = 1;
@@ -162,10 +215,12 @@ void LoopbackHttpServer::stop() {
     threads.swap(m_connectionThreads);
   }
   for (auto& thread : threads) thread.join();
+  SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
+  m_tls = nullptr;
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path;
 }
 
 void LoopbackHttpServer::handle(const std::string& path, Handler handler) {
@@ -249,16 +304,13 @@ LoopbackHttpServer::Handler LoopbackHttpServer::handlerFor(const std::string& pa
   return m_defaultHandler;
 }
 
-bool LoopbackHttpServer::readRequest(int fd, Request& request) {
-  timeval timeout{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-
+bool LoopbackHttpServer::readRequest(Channel& channel, Request& request) {
   std::string data;
   char buffer[8192];
   size_t headerEnd;
   while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
     if (data.size() > kMaxHeaderBytes) return false;
-    ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    ssize_t n = channel.receive(buffer, sizeof(buffer));
     if (n <= 0) return false;
     data.append(buffer, static_cast<size_t>(n));
   }
@@ -289,11 +341,11 @@ bool LoopbackHttpServer::readRequest(int fd, Request& request) {
   }
 
   if (lower(request.header("expect")) == "100-continue") {
-    if (!sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return false;
+    if (!channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n")) return false;
   }
 
   auto readMore = [&]() {
-    ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    ssize_t n = channel.receive(buffer, sizeof(buffer));
     if (n <= 0) return false;
     rest.append(buffer, static_cast<size_t>(n));
     return rest.size() <= kMaxBodyBytes + kMaxHeaderBytes;
@@ -327,8 +379,18 @@ bool LoopbackHttpServer::readRequest(int fd, Request& request) {
 }
 
 void LoopbackHttpServer::serve(int fd) {
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  Channel channel;
+  channel.fd = fd;
+  bool ready = true;
+  if (m_tls) {
+    channel.ssl = SSL_new(static_cast<SSL_CTX*>(m_tls));
+    ready = channel.ssl && SSL_set_fd(channel.ssl, fd) == 1 && SSL_accept(channel.ssl) == 1;
+    ERR_clear_error();  // a client that refuses our certificate ends the handshake; that is fine
+  }
   Request request;
-  if (readRequest(fd, request)) {
+  if (ready && readRequest(channel, request)) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_requests.push_back(request);
@@ -345,13 +407,17 @@ void LoopbackHttpServer::serve(int fd) {
       out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
       out += "Connection: close\r\n\r\n";
       if (request.method != "HEAD") out += response.body;
-      sendAll(fd, out);
+      channel.sendAll(out);
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_answered;
       }
       m_changed.notify_all();
     }
+  }
+  if (channel.ssl) {
+    if (ready) SSL_shutdown(channel.ssl);
+    SSL_free(channel.ssl);
   }
   ::shutdown(fd, SHUT_RDWR);
   std::lock_guard<std::mutex> lock(m_mutex);

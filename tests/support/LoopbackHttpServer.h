@@ -62,6 +62,9 @@ class LoopbackHttpServer {
 
   // Listens on an ephemeral port of 127.0.0.1.
   bool start();
+  // The same over TLS, with a self-signed certificate for 127.0.0.1 made at start (so a client
+  // that verifies its peers must refuse it). url() then starts with "https://".
+  bool startTls();
   // Closes the listener and every open connection, and joins all threads.
   void stop();
 
@@ -86,13 +89,18 @@ class LoopbackHttpServer {
   static int unusedPort();
 
  private:
+  struct Channel;
+
   void acceptLoop();
   void serve(int fd);
-  bool readRequest(int fd, Request& request);
+  bool readRequest(Channel& channel, Request& request);
   Handler handlerFor(const std::string& path) const;
   bool sleepUnlessStopped(std::chrono::milliseconds duration);
 
+  bool listen();
+
   int m_listenFd = -1;
+  void* m_tls = nullptr;  // SSL_CTX when serving TLS
   int m_port = 0;
   std::atomic<bool> m_running{false};
   std::thread m_acceptThread;

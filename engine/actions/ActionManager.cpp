@@ -1,0 +1,174 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+struct ActionManager::Entry {
+  RefPtr<Action> action;
+  RefPtr<Node> target;
+  uint64_t addedFrame = 0;
+  bool removed = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+  // Entries release their actions and targets; targets dying here must not call back into us
+  // with half-destroyed vectors, so take the entries out first.
+  std::vector<std::shared_ptr<Entry>> entries;
+  entries.swap(m_entries);
+  for (auto& e : entries) e->removed = true;
+  entries.clear();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+  if (action == nullptr || target == nullptr) return;
+  for (const auto& e : m_entries) {
+    if (!e->removed && e->action == action) {
+      engine::log("ActionManager: an action can run only once at a time; refused");
+      return;
+    }
+  }
+  auto entry = std::make_shared<Entry>();
+  entry->action = action;
+  entry->target = target;
+  entry->addedFrame = m_frame;
+  m_entries.push_back(entry);
+  if (paused) {
+    m_paused[target] = true;
+  } else {
+    m_paused.erase(target);
+  }
+  action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (action == nullptr) return;
+  for (auto& e : m_entries) {
+    if (!e->removed && e->action == action) {
+      e->removed = true;
+      m_needsPurge = true;
+      action->stop();
+      break;
+    }
+  }
+  purgeRemoved();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  if (tag == Action::INVALID_TAG) return;
+  for (auto& e : m_entries) {
+    if (!e->removed && e->target == target && e->action->getTag() == tag) {
+      e->removed = true;
+      m_needsPurge = true;
+      e->action->stop();
+      break;
+    }
+  }
+  purgeRemoved();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  if (tag == Action::INVALID_TAG) return;
+  // Copy: stop() of one action may remove others.
+  std::vector<std::shared_ptr<Entry>> entries = m_entries;
+  for (auto& e : entries) {
+    if (!e->removed && e->target == target && e->action->getTag() == tag) {
+      e->removed = true;
+      m_needsPurge = true;
+      e->action->stop();
+    }
+  }
+  purgeRemoved();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  if (target == nullptr) return;
+  std::vector<std::shared_ptr<Entry>> entries = m_entries;
+  for (auto& e : entries) {
+    if (!e->removed && e->target == target) {
+      e->removed = true;
+      m_needsPurge = true;
+      e->action->stop();
+    }
+  }
+  m_paused.erase(target);
+  purgeRemoved();
+}
+
+void ActionManager::removeAllActions() {
+  std::vector<std::shared_ptr<Entry>> entries = m_entries;
+  for (auto& e : entries) {
+    if (!e->removed) {
+      e->removed = true;
+      e->action->stop();
+    }
+  }
+  m_needsPurge = true;
+  m_paused.clear();
+  purgeRemoved();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  if (tag == Action::INVALID_TAG) return nullptr;
+  for (const auto& e : m_entries) {
+    if (!e->removed && e->target.get() == target && e->action->getTag() == tag) return e->action.get();
+  }
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+  return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [target](const auto& e) {
+    return !e->removed && e->target.get() == target;
+  }));
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+  return static_cast<size_t>(
+      std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->removed; }));
+}
+
+void ActionManager::pauseTarget(Node* target) { m_paused[target] = true; }
+
+void ActionManager::resumeTarget(Node* target) { m_paused.erase(target); }
+
+bool ActionManager::isTargetPaused(const Node* target) const { return m_paused.count(target) != 0; }
+
+void ActionManager::purgeRemoved() {
+  if (m_updating > 0 || !m_needsPurge) return;
+  // Move the removed entries out before dropping them: releasing a target may run destructors
+  // that call back into this manager.
+  std::vector<std::shared_ptr<Entry>> dropped;
+  auto keep = std::stable_partition(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->removed; });
+  dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(m_entries.end()));
+  m_entries.erase(keep, m_entries.end());
+  m_needsPurge = false;
+  dropped.clear();
+}
+
+void ActionManager::update(float dt) {
+  ++m_updating;
+  // The snapshot holds the actions and their targets: whatever a step removes stays alive until
+  // the frame is done with it.
+  std::vector<std::shared_ptr<Entry>> entries = m_entries;
+  for (const auto& e : entries) {
+    if (e->removed || e->addedFrame >= m_frame || isTargetPaused(e->target.get())) continue;
+    e->action->step(dt);
+    if (!e->removed && e->action->isDone()) {
+      e->removed = true;
+      m_needsPurge = true;
+      e->action->stop();
+    }
+  }
+  --m_updating;
+  entries.clear();
+  purgeRemoved();
+}
+
+}  // namespace engine
