@@ -182,17 +182,44 @@ def dialog_frame(c, look, fonts):
     c.shadow(lambda m: m.rrect(8, m_top + 6, w - 8, h - 4, 36), dy=3, blur=4, alpha=120)
     c.rrect(8, m_top, w - 8, h - 8, 36, (246, 236, 210, 255))
     c.gradient_shape(lambda m: m.rrect(18, m_top + 10, w - 18, h - 18, 28), top, bottom, 0, m_top, w, h)
-    rows = look.get("rows", 0)
-    for i in range(rows):
-        # Row slots line up with the buttons the dialogs place at y = 568 - 112 i (from the bottom).
+    # Positions in the manifest are the dialogs' own: from the frame's lower-left corner, y up.
+    for i in range(look.get("rows", 0)):
+        # Row slots line up with the buttons the dialogs place at y = 568 - 112 i.
         y = h - (568 - 112 * i)
         c.rrect(40, y - 44, w - 40, y + 44, 20, (255, 255, 255, 28))
-    c.circle(w / 2, m_top, 44, (246, 236, 210, 255))
-    c.circle(w / 2, m_top, 36, rgba(lighter(top, 0.15)))
+        if look.get("row_icon"):
+            icon(c, look["row_icon"], 150, y - 2, 26)
+    for x, y, name in look.get("counters", []):
+        y = h - y
+        c.rrect(x - 90, y - 24, x + 70, y + 24, 24, (16, 14, 32, 255))
+        icon(c, name, x - 80, y, 22)
+    for x, y, name, r in look.get("icons", []):
+        icon(c, name, x, h - y, r)
     name = look.get("icon")
-    if name:
-        ink = WHITE if name not in ("clock", "bulb", "coin", "heart", "diamond") else None
-        icon(c, name, w / 2, m_top, 26, ink or WHITE)
+    if look.get("ring"):
+        x, y = look["medallion_at"]
+        y = h - y
+        c.circle(x, y, 54, (246, 236, 210, 255))
+        c.circle(x, y, 46, (20, 24, 54, 255))
+        for i in range(12):
+            a = math.radians(i * 30)
+            c.circle(x + 50 * math.cos(a), y + 50 * math.sin(a), 3, rgba(bottom))
+    elif name:
+        c.circle(w / 2, m_top, 44, (246, 236, 210, 255))
+        c.circle(w / 2, m_top, 36, rgba(lighter(top, 0.15)))
+        icon(c, name, w / 2, m_top, 26, WHITE)
+
+
+def mistake_board(c, look, fonts, sibling):
+    dialog_frame(c, {"color": "red"}, fonts)
+    w, h = c.w, c.h
+    # The board's button sits left of centre (178 across), so the picture keeps to the upper half
+    # and Zubo takes the lower right.
+    tile = sibling("tile_empty.png").resize((120, 150), Image.LANCZOS)
+    c.paste(tile, w / 2 - 60, 80)
+    icon(c, "cross", w / 2, 80 + 70, 70, (235, 40, 40, 255))
+    zubo = sibling("ui_play_extend_char_zubo.png").resize((130, 152), Image.LANCZOS)
+    c.paste(zubo, w - 170, h - 176)
 
 
 def row_frame(c, look, fonts):
@@ -357,7 +384,7 @@ KINDS = {
 # Kinds that reuse other frames (the tiles, mostly) get a lookup for them.
 KINDS_WITH_SIBLINGS = {
     "tile_copy": tile_copy, "tutorial_picture": tutorial_picture, "tutorial_row": tutorial_row, "emblem": emblem,
-    "hud_top": hud_top, "logo": logo, "character": character, "background": background,
+    "hud_top": hud_top, "mistake_board": mistake_board, "logo": logo, "character": character, "background": background,
 }
 
 
