@@ -228,6 +228,11 @@ def row_frame(c, look, fonts):
     c.rrect(2, 4, w - 2, h - 2, 24, rgba(darker(bottom, 0.75)))
     c.gradient_shape(lambda m: m.rrect(2, 2, w - 2, h - 8, 24), lighter(top, 0.3), top, 0, 2, w, h - 8)
     c.rrect(10, 10, w - 10, h - 16, 18, None, outline=rgba(bottom), width=3)
+    if "star_slots_y" in look:
+        # Earned stars are drawn over these at x 73, 111 and 149; unearned ones stay faint.
+        y = h - look["star_slots_y"]
+        for x in (73, 111, 149):
+            c.poly(star_points(x, y, 17, 8), rgba(darker(bottom, 0.9), 90))
 
 
 def switch(c, look, fonts):
