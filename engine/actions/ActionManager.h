@@ -20,8 +20,8 @@ class ActionManager {
   ActionManager(const ActionManager&) = delete;
   ActionManager& operator=(const ActionManager&) = delete;
 
-  // Starts `action` on `target` (startWithTarget is called now). An action already running is
-  // refused.
+  // Starts `action` on `target` (startWithTarget is called now); `paused` becomes the target's
+  // paused state. An action already running is refused.
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeActionByTag(int tag, Node* target);

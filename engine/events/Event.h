@@ -65,12 +65,12 @@ enum class KeyCode : int {
   KEY_CTRL = 13,
   KEY_ALT = 14,
   KEY_MENU = 18,
-  KEY_SPACE = 59,
-  KEY_ENTER = 140,
-  KEY_LEFT_ARROW = 26,
-  KEY_RIGHT_ARROW = 27,
-  KEY_UP_ARROW = 28,
-  KEY_DOWN_ARROW = 29,
+  KEY_SPACE = 19,
+  KEY_ENTER = 20,
+  KEY_LEFT_ARROW = 21,
+  KEY_RIGHT_ARROW = 22,
+  KEY_UP_ARROW = 23,
+  KEY_DOWN_ARROW = 24,
 };
 
 class EventKeyboard : public Event {

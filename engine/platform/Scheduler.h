@@ -34,7 +34,8 @@ class Scheduler {
 
   // Calls `callback` every `interval` seconds (0: every frame), first after `delay` if it is
   // above 0 (else after one interval), `repeat` + 1 times in all. Scheduling the same key on the
-  // same target again replaces the old timer. The callback receives the time it covers (the
+  // same target again replaces the old timer. `paused` becomes the target's paused state (Node
+  // passes its own, so a node that is not running schedules paused). The callback receives the time it covers (the
   // interval, the delay for the delayed first firing, or the frame step for per-frame timers).
   void schedule(SchedulerFunc callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
                 const std::string& key);

@@ -45,6 +45,7 @@ class NullRenderer : public Renderer {
   unsigned long long getTotalSubmitted() const { return m_totalSubmitted; }
 
   void setKeepPixels(bool keep) { m_keepPixels = keep; }
+  bool wantsPixels() const override { return m_keepPixels; }
   const TextureInfo* getTexture(TextureHandle texture) const;
   size_t getTextureCount() const { return m_textures.size(); }
   int getScissorDepth() const { return m_scissorDepth; }

@@ -107,6 +107,10 @@ class Renderer {
   // Reads a texture back as RGBA8888, rows top to bottom. False when it cannot.
   virtual bool readPixels(TextureHandle texture, std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
+  // Whether this renderer shows or keeps pixels; when it does not, nodes may skip work whose only
+  // product is pixels (rasterising label text, say) and keep just the sizes.
+  virtual bool wantsPixels() const { return true; }
+
   // Frame statistics of the last completed frame.
   unsigned getDrawCalls() const { return m_lastDrawCalls; }
   unsigned getDrawnVertices() const { return m_lastVertices; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/engine/TrackedNode.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
@@ -14,12 +14,7 @@ using enginetest::TrackedNode;
 
 namespace {
 
-class ActionManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override { scene = h.runEmptyScene(); }
-  hftest::HeadlessHarness h;
-  Scene* scene = nullptr;
-};
+using ActionManagerTest = enginetest::SceneTest;
 
 TEST_F(ActionManagerTest, TagsFindAndStopActions) {
   Node* n = Node::create();

@@ -7,23 +7,14 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
 
 namespace {
 
-class ActionTimingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    scene = h.runEmptyScene();
-    node = Node::create();
-    scene->addChild(node);
-  }
-  hftest::HeadlessHarness h;
-  Scene* scene = nullptr;
-  Node* node = nullptr;
-};
+using ActionTimingTest = enginetest::NodeInSceneTest;
 
 TEST_F(ActionTimingTest, SequenceEndsExactlyOnTheFrameItsLengthIsReached) {
   // 0.1 s + 0.2 s at 60 fps: done after frame 18, not before.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/engine/TrackedNode.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;

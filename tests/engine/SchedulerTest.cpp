@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/engine/TrackedNode.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
@@ -13,17 +13,7 @@ using enginetest::TrackedNode;
 
 namespace {
 
-class SchedulerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    scene = h.runEmptyScene();
-    node = Node::create();
-    scene->addChild(node);
-  }
-  hftest::HeadlessHarness h;
-  Scene* scene = nullptr;
-  Node* node = nullptr;
-};
+using SchedulerTest = enginetest::NodeInSceneTest;
 
 struct TimerCase {
   const char* name;

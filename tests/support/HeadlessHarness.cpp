@@ -3,7 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/NullRenderer.h"
@@ -13,15 +18,26 @@ namespace hftest {
 
 using engine::Director;
 
-void HeadlessHarness::resetEngine() {
+void HeadlessHarness::resetCore() {
   Director::purgeInstance();
   // Work posted by a previous test's threads must not run in the next test.
   while (engine::MainThreadQueue::instance().pending() > 0) engine::MainThreadQueue::instance().drain();
   engine::AutoreleasePool::getInstance().clear();
 }
 
+void HeadlessHarness::resetEngine() {
+  // Transfers first: once the client is gone no response can be posted any more.
+  engine::HttpClient::destroyInstance();
+  resetCore();
+  engine::SimpleAudioEngine::end();
+  engine::AudioEngine::end();
+  engine::UserDefault::destroyInstance();  // flushes through FileUtils, so before it
+  engine::FileUtils::destroyInstance();
+  while (engine::MainThreadQueue::instance().pending() > 0) engine::MainThreadQueue::instance().drain();
+}
+
 HeadlessHarness::HeadlessHarness(const engine::Size& frameSize, float contentScale) {
-  resetEngine();
+  resetCore();
   Director* d = Director::getInstance();
   d->setFrameSize(frameSize);
   d->setContentScaleFactor(contentScale);

@@ -2,9 +2,11 @@
 // The headless harness for scene tests: a Director with a chosen frame size and content scale,
 // a NullRenderer that records each frame, exact frame steps and synthetic input.
 //
-// Each harness starts from a clean engine and leaves one behind: the Director, the caches that
-// registered purge hooks and the autorelease pool are purged when it is destroyed, and work left
-// in the main-thread queue is dropped.
+// Each harness starts from a clean engine core and leaves a clean engine behind. On creation the
+// Director (with the caches that registered purge hooks) and the autorelease pool are purged and
+// work left in the main-thread queue is dropped; the other engine singletons are left alone, so a
+// test may set up FileUtils or an audio backend before it makes its harness. On destruction the
+// HTTP client, the audio players, UserDefault and FileUtils are shut down as well.
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -59,7 +61,9 @@ class HeadlessHarness {
   void keyPressed(engine::KeyCode code);
   void keyReleased(engine::KeyCode code);
 
-  // Purges every engine singleton; what the destructor does, callable between phases of a test.
+  // The Director, its purge hooks, the pool and the main-thread queue.
+  static void resetCore();
+  // resetCore and every other engine singleton; what the destructor does.
   static void resetEngine();
 
  private:
