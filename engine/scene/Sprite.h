@@ -85,7 +85,9 @@ class Sprite : public Node, public AnimationFrameTarget {
   Quad computeQuad(const AffineTransform& transform) const;
   // The colour every vertex gets: displayed colour and opacity (opacity folded in for
   // premultiplied textures).
-  Color4B vertexColor() const;
+  Color4B vertexColor() const { return vertexColorOf(this, m_opacityModifyRGB); }
+  // The same for any node: with `opacityModifyRGB` the colour is multiplied by the opacity.
+  static Color4B vertexColorOf(const Node* node, bool opacityModifyRGB);
   // UVs of the corners of the drawn rectangle (flips applied).
   QuadUVs computeUVs() const;
   // The drawn rectangle in the content box (points).

@@ -48,6 +48,8 @@ class SpriteFrame : public Ref {
   // UVs of a part of the frame given in the frame's upright rectangle, in points with the origin at
   // its top-left corner (the whole frame is (0, 0, rect width, rect height)).
   QuadUVs uvsForRegion(const Rect& regionInPoints) const;
+  // The same for any texture rectangle (pixels, upright size) stored turned or not.
+  static QuadUVs uvsFor(const Texture2D* texture, const Rect& rectInPixels, bool rotated, const Rect& regionInPoints);
 
   SpriteFrame() = default;
 
