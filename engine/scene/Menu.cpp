@@ -140,11 +140,16 @@ void Menu::onExit() {
   Layer::onExit();
 }
 
-void Menu::alignItemsVertically(float padding) {
-  std::vector<Node*> items;
+std::vector<Node*> Menu::items() const {
+  std::vector<Node*> out;
   for (Node* child : getChildren()) {
-    if (dynamic_cast<MenuItem*>(child)) items.push_back(child);
+    if (dynamic_cast<MenuItem*>(child)) out.push_back(child);
   }
+  return out;
+}
+
+void Menu::alignItemsVertically(float padding) {
+  std::vector<Node*> items = this->items();
   float height = -padding;
   for (Node* item : items) height += item->getContentSize().height * item->getScaleY() + padding;
   float y = height / 2.0f;
@@ -156,10 +161,7 @@ void Menu::alignItemsVertically(float padding) {
 }
 
 void Menu::alignItemsHorizontally(float padding) {
-  std::vector<Node*> items;
-  for (Node* child : getChildren()) {
-    if (dynamic_cast<MenuItem*>(child)) items.push_back(child);
-  }
+  std::vector<Node*> items = this->items();
   float width = -padding;
   for (Node* item : items) width += item->getContentSize().width * item->getScaleX() + padding;
   float x = -width / 2.0f;

@@ -70,6 +70,8 @@ class Menu : public Layer {
  private:
   void select(MenuItem* item);
   void finishTracking();
+  // The children that are items, in draw order.
+  std::vector<Node*> items() const;
   bool isClippedAway(const Vec2& worldPoint) const;
 
   RefPtr<EventListenerTouchOneByOne> m_listener;

@@ -85,6 +85,21 @@ struct TableFixture : ::testing::Test {
     TableViewCell* cell = table->cellAtIndex(idx);
     return cell ? cell->getWorldBoundingBox().getMaxY() : -1.0f;
   }
+  // Each row gets, once, an 80 × 60 button centred at (250, 50) in a menu that lets the list see
+  // the touches, as the rows of a scrolling list have.
+  void giveEveryRowAButton(int* fired, float cancelDistance) {
+    list.decorate = [fired, cancelDistance](TableViewCell* cell) {
+      if (cell->getChildByTag(777)) return;
+      Node* image = Node::create();
+      image->setContentSize(Size(80, 60));
+      auto* button = MenuItemSprite::create(image, nullptr, [fired](Ref*) { ++*fired; });
+      button->setPosition(250, 50);
+      Menu* menu = Menu::create({button});
+      menu->setSwallowTouches(false);
+      menu->setTouchCancelDistance(cancelDistance);
+      cell->addChild(menu, 0, 777);
+    };
+  }
   void drag(float fromY, std::vector<float> toYs) {
     h.touchBegan(1, Vec2(200, fromY));
     for (float y : toYs) h.touchMoved(1, Vec2(200, y));
@@ -351,22 +366,9 @@ TEST_F(TableFixture, CellTouchedOnlyOnATap) {
 }
 
 TEST_F(TableFixture, MenuInACellLetsTheListScroll) {
-  list.heights.assign(10, 100.0f);
   int fired = 0;
-  std::vector<Menu*> menus;
-  list.decorate = [&](TableViewCell* cell) {
-    if (cell->getChildByTag(777)) return;
-    Node* image = Node::create();
-    image->setContentSize(Size(80, 60));
-    auto* button = MenuItemSprite::create(image, nullptr, [&](Ref*) { ++fired; });
-    button->setPosition(250, 50);
-    Menu* menu = Menu::create({button});
-    menu->setSwallowTouches(false);
-    menu->setTouchCancelDistance(16.0f);
-    cell->addChild(menu, 0, 777);
-    menus.push_back(menu);
-  };
-  build(list.heights);
+  giveEveryRowAButton(&fired, 16.0f);
+  build(std::vector<float>(10, 100.0f));
 
   // The button of cell 0 sits at screen (300, 300).
   h.tap(Vec2(300, 300));
@@ -384,19 +386,9 @@ TEST_F(TableFixture, MenuInACellLetsTheListScroll) {
 }
 
 TEST_F(TableFixture, ClipsItsChildrenAndTheirButtons) {
-  list.heights.assign(10, 100.0f);
   int fired = 0;
-  list.decorate = [&](TableViewCell* cell) {
-    if (cell->getChildByTag(777)) return;
-    Node* image = Node::create();
-    image->setContentSize(Size(80, 60));
-    auto* button = MenuItemSprite::create(image, nullptr, [&](Ref*) { ++fired; });
-    button->setPosition(250, 50);
-    Menu* menu = Menu::create({button});
-    menu->setSwallowTouches(false);
-    cell->addChild(menu, 0, 777);
-  };
-  build(list.heights);
+  giveEveryRowAButton(&fired, 0.0f);
+  build(std::vector<float>(10, 100.0f));
   h.step();
   const auto& frame = h.renderer()->lastFrame();
   ASSERT_GE(frame.size(), 2u);
@@ -411,6 +403,70 @@ TEST_F(TableFixture, ClipsItsChildrenAndTheirButtons) {
   EXPECT_EQ(fired, 0);
   h.tap(Vec2(300, 110));
   EXPECT_EQ(fired, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A list that, like a panel sliding with its list, freezes the table from its scroll reports
+// and hands it back later: rising while a finger drags the list up, falling when the list was
+// pulled past its top and let go.
+TEST_F(TableFixture, DelegateMayFreezeAndReleaseTheTableFromItsReports) {
+  build(std::vector<float>(10, 100.0f));
+  float last = offsetY();
+  bool sliding = false;
+  bool lowered = true;
+  std::vector<std::string> slides;
+  auto settle = [&](TableView* t) {
+    sliding = false;
+    t->stopAnimatedContentOffset();
+    t->setTouchEnabled(true);
+    t->setContentOffset(Vec2(0, t->getMinContainerOffset().y), true);
+  };
+  auto slide = [&](TableView* t, const char* name) {
+    sliding = true;
+    slides.push_back(name);
+    t->stopAnimatedContentOffset();
+    t->setTouchEnabled(false);
+    t->runAction(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&, t] { settle(t); })}));
+  };
+  list.onScroll = [&](TableView* t) {
+    float y = t->getContentOffset().y;
+    if (y > last && !sliding && lowered && t->isDragging()) {
+      lowered = false;
+      slide(t, "rise");
+    }
+    last = y;
+    if (y < t->getMinContainerOffset().y && !sliding && !lowered && !t->isDragging()) {
+      lowered = true;
+      slide(t, "fall");
+    }
+  };
+
+  // Up: the first report freezes the table; the rest of the drag does nothing.
+  drag(150, {200, 260});
+  EXPECT_EQ(slides, (std::vector<std::string>{"rise"}));
+  EXPECT_FLOAT_EQ(offsetY(), -700.0f);
+  h.touchEnded(1, Vec2(200, 260));
+  h.advance(0.25f);
+  EXPECT_FALSE(sliding);
+  EXPECT_TRUE(table->isTouchEnabled());
+  h.advance(ScrollView::kBounceDuration);
+  EXPECT_FLOAT_EQ(offsetY(), -750.0f) << "settled back to the top of the list";
+
+  // Pulled down past the top and let go: the bounce-back's first report freezes it where it is.
+  drag(200, {170, 120});
+  h.touchEnded(1, Vec2(200, 120));
+  h.step();
+  EXPECT_EQ(slides, (std::vector<std::string>{"rise", "fall"}));
+  float frozen = offsetY();
+  EXPECT_LT(frozen, -750.0f);
+  h.advance(0.2f);
+  EXPECT_FLOAT_EQ(offsetY(), frozen);
+  h.advance(0.05f + ScrollView::kBounceDuration);
+  EXPECT_FLOAT_EQ(offsetY(), -750.0f);
+  EXPECT_EQ(slides.size(), 2u);
 }
 
 }  // namespace
