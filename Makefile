@@ -1,11 +1,13 @@
 # Entry points. Both targets install what the machine lacks first.
 BUILD_DIR      ?= build/release
 ASAN_BUILD_DIR ?= build/asan
+FUZZ_BUILD_DIR ?= build/fuzz
+FUZZ_SECONDS   ?= 15
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
 
-.PHONY: deps configure build play devserver test test-asan bench clean
+.PHONY: deps configure build play devserver test test-asan fuzz-smoke bench clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +36,13 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHF_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each one for FUZZ_SECONDS
+# over its seed corpus in fuzz/corpus.
+fuzz-smoke: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHF_FUZZ=ON -DHF_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target hf_fuzzers
+	@fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
