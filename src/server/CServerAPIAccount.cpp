@@ -145,8 +145,14 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
   // An existing account: the id comes encoded, with the progress kept at the server.
   std::string encodedId;
   if (ReadText(answer, "id", encodedId)) {
-    const std::vector<uint64_t> decoded = CreatePlayerIdCoder().decode(encodedId);
-    if (!decoded.empty()) record.SetPlayerID(static_cast<int32_t>(decoded.front()));
+    // Any text decodes to some number; only one that encodes back to the same text is an id.
+    const hashidsxx::Hashids coder = CreatePlayerIdCoder();
+    const std::vector<uint64_t> decoded = coder.decode(encodedId);
+    if (!decoded.empty() && coder.encode(decoded) == encodedId) {
+      record.SetPlayerID(static_cast<int32_t>(decoded.front()));
+    } else {
+      engine::log("CServerAPI: registration answered an id that is no player id; kept ours");
+    }
   }
   int value = 0;
   if (ReadDecimalText(answer, "level", value)) record.SetPlayerLevel(value);
