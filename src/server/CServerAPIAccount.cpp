@@ -1,6 +1,7 @@
 // The account side of the server client: the public-address lookup, push registration,
 // registration and login, the tuning values and the item updates.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <json/value.h>
@@ -136,6 +137,12 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
   // A new account: the server only tells us its number, and learns our coins in return.
   int id = 0;
   if (ReadInteger(answer, "id", id)) {
+    // 0 is "not registered": an answer that says so (or less) is no account, and would cut the
+    // player off from the server.
+    if (id <= 0) {
+      engine::log("CServerAPI: registration answered id %d; kept ours", id);
+      return;
+    }
     record.SetPlayerID(id);
     record.SaveData();
     UpdateItemUser(0, 5, "{\"coin\":\"" + std::to_string(record.GetPlayerCoin()) + "\"}");
@@ -148,7 +155,7 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
     // Any text decodes to some number; only one that encodes back to the same text is an id.
     const hashidsxx::Hashids coder = CreatePlayerIdCoder();
     const std::vector<uint64_t> decoded = coder.decode(encodedId);
-    if (!decoded.empty() && coder.encode(decoded) == encodedId) {
+    if (!decoded.empty() && decoded.front() > 0 && decoded.front() <= INT32_MAX && coder.encode(decoded) == encodedId) {
       record.SetPlayerID(static_cast<int32_t>(decoded.front()));
     } else {
       engine::log("CServerAPI: registration answered an id that is no player id; kept ours");

@@ -70,6 +70,23 @@ TEST_F(CServerAPIAnswersTest, IntegerIdSetsOnlyThePlayerIdAndSendsTheCoins) {
   EXPECT_EQ(saved.GetPlayerID(), 318);
 }
 
+TEST_F(CServerAPIAnswersTest, AnIdThatIsNoAccountLeavesThePlayerAsHeWas) {
+  record().SetPlayerID(64);
+  record().m_mData["PlayerCoin"] = 45;
+  // 0 means "not registered"; these would cut a registered player off from the server.
+  for (const std::string& id : {std::string("0"), std::string("-4"), "\"" + CServerAPI::ComposeUrlDistraction(0) + "\""}) {
+    SCOPED_TRACE(id);
+    const size_t before = m_server.requestCount();
+    m_sRegisterAnswer = "{\"id\":" + id + ",\"coin\":\"45\"}";
+    api()->RegisterUser();
+    ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() > before; }));
+    EXPECT_EQ(record().GetPlayerID(), 64);
+    EXPECT_EQ(record().GetPlayerCoin(), 45);
+  }
+  // No coin update went out for them.
+  for (const Server::Request& r : m_server.requests()) EXPECT_EQ(r.path.find("/v1/user/update-item/"), std::string::npos);
+}
+
 TEST_F(CServerAPIAnswersTest, TextIdRestoresTheAccountAndRefreshesThePacks) {
   const std::string hid = CServerAPI::ComposeUrlDistraction(5021);
   Register("{\"id\":\"" + hid + "\",\"level\":\"4\",\"experience\":\"10\",\"coin\":\"250\",\"heart\":\"1700000000\","
