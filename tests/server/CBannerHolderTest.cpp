@@ -14,11 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "server/CBannerHolder.h"
-#include "tests/server/ServerClientFixture.h"
+#include "tests/server/LoopbackClientFixture.h"
 #include "tests/support/HeadlessHarness.h"
-#include "tests/support/LoopbackHttpServer.h"
 
-using Server = LoopbackHttpServer;
 
 namespace {
 
@@ -35,12 +33,10 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class CBannerHolderTest : public ServerClientFixture {
+class CBannerHolderTest : public LoopbackClientFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_server.start());
-    ServerClientFixture::SetUp();
-    PointAt(m_server.url("/"), {});
+    LoopbackClientFixture::SetUp();
     m_sPng = PngBytes(40, 20);
     ASSERT_FALSE(m_sPng.empty());
     m_server.setDefaultHandler([this](const Server::Request& request) {
@@ -52,8 +48,7 @@ class CBannerHolderTest : public ServerClientFixture {
   }
   void TearDown() override {
     m_pHarness.reset();
-    ServerClientFixture::TearDown();
-    m_server.stop();
+    LoopbackClientFixture::TearDown();
   }
 
   void Catalogue(const std::string& key, const std::string& url) {
@@ -78,7 +73,6 @@ class CBannerHolderTest : public ServerClientFixture {
     return done();
   }
 
-  Server m_server;
   std::string m_sPng;
   std::unique_ptr<hftest::HeadlessHarness> m_pHarness;
   engine::Scene* m_pcScene = nullptr;

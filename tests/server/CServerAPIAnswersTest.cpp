@@ -5,29 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/server/ServerClientFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/server/LoopbackClientFixture.h"
 
-using Server = LoopbackHttpServer;
 
 namespace {
 
-class CServerAPIAnswersTest : public ServerClientFixture {
+class CServerAPIAnswersTest : public LoopbackClientFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_server.start());
-    ServerClientFixture::SetUp();
-    PointAt(m_server.url("/"), {m_server.url("/echo-a"), m_server.url("/echo-b")});
+    LoopbackClientFixture::SetUp();
     m_server.setDefaultHandler([this](const Server::Request& request) {
       if (request.path.rfind("/v1/user/register/", 0) == 0) return Server::Response::json(m_sRegisterAnswer);
       if (request.path.rfind("/v1/user/config-me/", 0) == 0) return Server::Response::json(m_sConfigAnswer);
       if (request.path.rfind("/v1/gcm/register/", 0) == 0) return Server::Response::json(m_sGcmAnswer);
       return Server::Response::json("{}");
     });
-  }
-  void TearDown() override {
-    ServerClientFixture::TearDown();
-    m_server.stop();
   }
 
   std::vector<std::string> PathsSeen() {
@@ -44,7 +36,6 @@ class CServerAPIAnswersTest : public ServerClientFixture {
     ASSERT_EQ(m_server.requestCount(), expectedRequests);
   }
 
-  Server m_server;
   std::string m_sRegisterAnswer = "{}";
   std::string m_sConfigAnswer = "{}";
   std::string m_sGcmAnswer = "{}";

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "engine/base/Plist.h"
-#include "tests/server/ServerClientFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/server/LoopbackClientFixture.h"
 
 using engine::ValueMap;
-using Server = LoopbackHttpServer;
 
 namespace {
 
@@ -27,12 +25,10 @@ std::string Page(const std::vector<std::string>& elements, const std::string& ne
   return "{\"data\":[" + data + "]" + (nextPage.empty() ? "" : ",\"next_page\":" + nextPage) + "}";
 }
 
-class CServerAPICatalogueTest : public ServerClientFixture {
+class CServerAPICatalogueTest : public LoopbackClientFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_server.start());
-    ServerClientFixture::SetUp();
-    PointAt(m_server.url("/"), {m_server.url("/echo-a"), m_server.url("/echo-b")});
+    LoopbackClientFixture::SetUp();
     m_server.setDefaultHandler([this](const Server::Request& request) {
       const std::string page = request.formField("page", true);
       if (request.path.rfind("/v1/category/show-list/", 0) == 0) {
@@ -47,10 +43,6 @@ class CServerAPICatalogueTest : public ServerClientFixture {
       return Server::Response::json("{}");
     });
     api()->SetCategoryListChangedHook([this] { ++m_iListChanges; });
-  }
-  void TearDown() override {
-    ServerClientFixture::TearDown();
-    m_server.stop();
   }
 
   std::vector<std::string> DetailRequests() {
@@ -76,7 +68,6 @@ class CServerAPICatalogueTest : public ServerClientFixture {
   std::string ListFile() { return WritableDir() + CCommonUserData::CATEGORY_LIST_FILE_NAME; }
   std::string WordFile(int id) { return WritableDir() + CCommonUserData::CategoryDetailFileName(id); }
 
-  Server m_server;
   std::map<std::string, std::string> m_mListPages;  // page -> answer
   std::map<std::string, std::string> m_mWordPages;  // "id/page" -> answer
   int m_iListChanges = 0;

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "engine/platform/UserDefault.h"
-#include "tests/server/ServerClientFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/server/LoopbackClientFixture.h"
 
-using Server = LoopbackHttpServer;
 
 namespace {
 
@@ -37,20 +35,14 @@ std::vector<std::string> BlockThen(std::vector<std::string> pairs) {
   return all;
 }
 
-class CServerAPIRequestsTest : public ServerClientFixture {
+class CServerAPIRequestsTest : public LoopbackClientFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_server.start());
-    ServerClientFixture::SetUp();
-    PointAt(m_server.url("/"), {m_server.url("/echo-a"), m_server.url("/echo-b")});
+    LoopbackClientFixture::SetUp();
     m_server.setDefaultHandler([](const Server::Request&) { return Server::Response::json("{}"); });
     record().SetPlayerID(77);
     record().m_mData["PlayerFacebookUsername"] = "ana&b=c";
     record().m_mData["PlayerFacebookID"] = "fb 1";
-  }
-  void TearDown() override {
-    ServerClientFixture::TearDown();
-    m_server.stop();
   }
 
   // Sends one operation and returns the request it made (an answer may set off more).
@@ -64,7 +56,6 @@ class CServerAPIRequestsTest : public ServerClientFixture {
 
   std::string Segment() { return api()->GenerateUrlDistraction(); }
 
-  Server m_server;
 };
 
 TEST_F(CServerAPIRequestsTest, EveryOperationPostsItsPathAndPairsInOrder) {
