@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/scene/DrawCommand.h"
+
 namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
@@ -93,14 +95,7 @@ void DrawNode::clear() { m_vertices.clear(); }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& transform) {
   if (m_vertices.empty()) return;
-  m_command.type = RenderCommandType::Triangles;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.texture = kNoTexture;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Triangles, transform, m_blend, kNoTexture);
   const Color3B& tint = getDisplayedColor();
   unsigned opacity = getDisplayedOpacity();
   // One command takes at most 65536 vertices (16-bit indices); more become further commands.

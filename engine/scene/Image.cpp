@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -169,8 +171,13 @@ bool Image::saveToFile(const std::string& path) const {
     engine::log("Image: nothing to save to \"%s\"", path.c_str());
     return false;
   }
+  FileUtils* files = FileUtils::getInstance();
+  // A picture saved into a folder of its own ("screen_shot/...") gets the folder made.
+  std::string full = files->isAbsolutePath(path) ? path : files->getWritablePath() + path;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
   std::string data(reinterpret_cast<const char*>(png.data()), png.size());
-  if (!FileUtils::getInstance()->writeStringToFile(data, path)) {
+  if (!files->writeStringToFile(data, full)) {
     engine::log("Image: cannot write \"%s\"", path.c_str());
     return false;
   }

@@ -41,8 +41,8 @@ class Image {
 
   // PNG (8-bit RGBA, straight alpha: a premultiplied image is converted on the way out).
   bool encodePNG(std::vector<uint8_t>& out) const;
-  // Writes a PNG; a relative path goes into the writable directory. The file appears whole or
-  // not at all.
+  // Writes a PNG; a relative path goes into the writable directory, and missing folders on the
+  // way are made. The file appears whole or not at all.
   bool saveToFile(const std::string& path) const;
 
   // Drops the pixels.

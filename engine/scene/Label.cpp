@@ -4,6 +4,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLayout.h"
 
@@ -192,14 +193,7 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform) {
     vertex.texCoords = Tex2F{u, v};
     return vertex;
   };
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = BlendFunc::ALPHA_PREMULTIPLIED;
-  m_command.texture = handle;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, BlendFunc::ALPHA_PREMULTIPLIED, handle);
   m_command.addQuad(corner(box.getMinX(), box.getMinY(), 0, 1), corner(box.getMaxX(), box.getMinY(), 1, 1),
                     corner(box.getMinX(), box.getMaxY(), 0, 0), corner(box.getMaxX(), box.getMaxY(), 1, 0));
   renderer->submit(m_command);

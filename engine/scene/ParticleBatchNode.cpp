@@ -1,6 +1,7 @@
 #include "engine/scene/ParticleBatchNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/TextureCache.h"
 
@@ -92,14 +93,7 @@ void ParticleBatchNode::draw(Renderer* renderer, const AffineTransform& transfor
       if (current) flush(renderer, *current, used);
       if (m_commands.size() <= used) m_commands.emplace_back();
       current = &m_commands[used];
-      current->type = RenderCommandType::Quads;
-      current->node = this;
-      current->globalZOrder = getGlobalZOrder();
-      current->transform = transform;
-      current->color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-      current->blend = system->getBlendFunc();
-      current->texture = handle;
-      current->clearGeometry();
+      beginDrawCommand(*current, this, RenderCommandType::Quads, transform, system->getBlendFunc(), handle);
       current->vertices.reserve(static_cast<size_t>(m_capacity) * 4);
     }
     system->appendQuads(*current, system->getNodeToParentTransform().concat(transform));

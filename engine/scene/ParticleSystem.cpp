@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+
+#include <zlib.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/ParticleBatchNode.h"
 #include "engine/scene/TextureCache.h"
 
@@ -55,6 +59,80 @@ Color4F varied(const Color4F& base, const Color4F& var) {
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+
+// Embedded textures: base64 text of a gzip- or zlib-wrapped image file.
+constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
+
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+  out.clear();
+  uint32_t bits = 0;
+  int count = 0;
+  bool padded = false;
+  for (char ch : text) {
+    int v;
+    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
+    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
+    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
+    else if (ch == '+') v = 62;
+    else if (ch == '/') v = 63;
+    else if (ch == '=') { padded = true; continue; }
+    else if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
+    else return false;
+    if (padded) return false;  // nothing may follow the padding
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<uint8_t>(bits >> 16));
+      out.push_back(static_cast<uint8_t>(bits >> 8));
+      out.push_back(static_cast<uint8_t>(bits));
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 1) return false;
+  if (count == 2) out.push_back(static_cast<uint8_t>(bits >> 4));
+  if (count == 3) {
+    out.push_back(static_cast<uint8_t>(bits >> 10));
+    out.push_back(static_cast<uint8_t>(bits >> 2));
+  }
+  return !out.empty();
+}
+
+// Inflates a gzip or zlib stream, refusing to grow past `limit`.
+bool inflateWrapped(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t limit) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
+  zs.next_in = const_cast<Bytef*>(in.data());
+  zs.avail_in = static_cast<uInt>(in.size());
+  out.clear();
+  int ret = Z_OK;
+  uint8_t chunk[16384];
+  while (ret == Z_OK) {
+    zs.next_out = chunk;
+    zs.avail_out = sizeof(chunk);
+    ret = inflate(&zs, Z_NO_FLUSH);
+    if (ret != Z_OK && ret != Z_STREAM_END) break;
+    out.insert(out.end(), chunk, chunk + (sizeof(chunk) - zs.avail_out));
+    if (out.size() > limit) {
+      ret = Z_MEM_ERROR;
+      break;
+    }
+    if (ret == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated
+  }
+  inflateEnd(&zs);
+  return ret == Z_STREAM_END;
+}
+
+Texture2D* embeddedTexture(const std::string& data, const std::string& name) {
+  std::vector<uint8_t> packed, file;
+  Image image;
+  if (!decodeBase64(data, packed) || !inflateWrapped(packed, file, kMaxEmbeddedImageBytes) ||
+      !image.initWithImageData(file.data(), file.size())) {
+    engine::log("ParticleSystem: the embedded texture could not be decoded");
+    return nullptr;
+  }
+  std::string key = name.empty() ? "particle-texture-" + std::to_string(std::hash<std::string>()(data)) : name;
+  return TextureCache::getInstance()->addImage(image, key);
+}
 
 }  // namespace
 
@@ -175,8 +253,15 @@ bool ParticleSystem::initWithDictionary(const ValueMap& map, const std::string& 
       texture = cache->addImage(dirname + textureName);
     }
     if (texture == nullptr) texture = cache->addImage(textureName);
-    if (texture == nullptr) engine::log("ParticleSystem: texture %s not loaded; drawing without it", textureName.c_str());
     setTexture(texture);
+  }
+  // Files that carry their texture inside them, used when the named file is not there.
+  auto dataIt = map.find("textureImageData");
+  if (!m_texture && dataIt != map.end() && !dataIt->second.asString().empty()) {
+    setTexture(embeddedTexture(dataIt->second.asString(), textureName));
+  }
+  if (!m_texture && !textureName.empty()) {
+    engine::log("ParticleSystem: texture %s not loaded; drawing without it", textureName.c_str());
   }
   return true;
 }
@@ -375,14 +460,8 @@ void ParticleSystem::appendQuads(RenderCommand& command, const AffineTransform& 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
   // Systems in a batch node are drawn by it.
   if (m_batchNode != nullptr || m_particles.empty()) return;
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.texture = m_texture ? m_texture->getHandle() : kNoTexture;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend,
+                   m_texture ? m_texture->getHandle() : kNoTexture);
   appendQuads(m_command, transform);
   renderer->submit(m_command);
 }

@@ -68,7 +68,10 @@ class ParticleSystem : public Node {
   static ParticleSystem* createWithTotalParticles(int numberOfParticles);
 
   bool initWithFile(const std::string& plistFile);
-  // A texture that cannot be loaded leaves the system without one; it still draws (untextured).
+  // The texture is "textureFileName", looked up beside the file and then through the search
+  // paths, or else the image embedded as "textureImageData" (base64 of a gzip- or zlib-wrapped
+  // PNG or JPEG file). A texture that cannot be had leaves the system without one; it still
+  // draws (untextured).
   bool initWithDictionary(const ValueMap& dictionary, const std::string& dirname);
   bool initWithTotalParticles(int numberOfParticles);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/DrawCommand.h"
+
 namespace engine {
 namespace {
 
@@ -92,14 +94,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform) {
   Vertex tl = lerpVertex(full, s(x0), t(y1)), tr = lerpVertex(full, s(x1), t(y1));
   bl.color = br.color = tl.color = tr.color = color;
 
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_sprite->getBlendFunc();
-  m_command.texture = m_sprite->getTexture()->getHandle();
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_sprite->getBlendFunc(), m_sprite->getTexture()->getHandle());
   m_command.addQuad(bl, br, tl, tr);
   renderer->submit(m_command);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -122,14 +123,7 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
   std::vector<Slice> slices = computeSlices();
   if (slices.empty()) return;
   Color4B color = Sprite::vertexColorOf(this, m_opacityModifyRGB);
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.texture = m_frame->getTexture()->getHandle();
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend, m_frame->getTexture()->getHandle());
   for (const Slice& slice : slices) {
     QuadUVs uv = m_frame->uvsForRegion(slice.source);
     const Rect& d = slice.destination;

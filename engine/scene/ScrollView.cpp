@@ -91,6 +91,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     setContentOffsetInDuration(offset, kBounceDuration);
     return;
   }
+  ++m_motionSerial;
   m_animating = false;
   m_decelerating = false;
   stopSteppingIfIdle();
@@ -103,9 +104,9 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) 
     setContentOffset(target, false);
     return;
   }
+  ++m_motionSerial;
   m_decelerating = false;
   m_animating = true;
-  ++m_animationSerial;
   m_animationFrom = getContentOffset();
   m_animationTo = target;
   m_animationDuration = duration;
@@ -114,6 +115,7 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) 
 }
 
 void ScrollView::stopAnimatedContentOffset() {
+  ++m_motionSerial;
   m_animating = false;
   m_decelerating = false;
   stopSteppingIfIdle();
@@ -126,28 +128,32 @@ void ScrollView::bounceBackIfNeeded() {
 }
 
 void ScrollView::startStepping() {
-  if (m_stepping) return;
-  m_stepping = true;
-  schedule([this](float dt) { step(dt); }, kStepKey);
+  if (!isScheduled(kStepKey)) schedule([this](float dt) { step(dt); }, kStepKey);
 }
 
 void ScrollView::stopSteppingIfIdle() {
-  if (!m_stepping || m_animating || m_decelerating) return;
-  m_stepping = false;
-  unschedule(kStepKey);
+  if (!m_animating && !m_decelerating && isScheduled(kStepKey)) unschedule(kStepKey);
+}
+
+void ScrollView::cleanup() {
+  // Cleanup ends the stepping timer; what it drove ends with it.
+  m_animating = false;
+  m_decelerating = false;
+  Layer::cleanup();
 }
 
 void ScrollView::step(float dt) {
   RefPtr<ScrollView> keep(this);
+  // A delegate that takes the motion over from a report (stops it, sets or animates another
+  // offset) is not overruled afterwards.
+  unsigned serial = m_motionSerial;
   if (m_animating) {
-    unsigned serial = m_animationSerial;
     m_animationElapsed += dt;
     bool done = m_animationElapsed >= m_animationDuration - kTimeEpsilon;
     float t = done ? 1.0f : m_animationElapsed / m_animationDuration;
-    // A delegate that starts another animation from the report keeps it.
     if (done) m_animating = false;
     applyOffset(m_animationFrom.lerp(m_animationTo, t));
-    if (done && m_animationSerial == serial) bounceBackIfNeeded();
+    if (done && m_motionSerial == serial) bounceBackIfNeeded();
   } else if (m_decelerating) {
     Vec2 offset = getContentOffset() + m_velocity * dt;
     m_velocity *= std::pow(kDecelerationRate, dt * 60.0f);
@@ -160,7 +166,7 @@ void ScrollView::step(float dt) {
     bool outside = clampOffset(offset) != offset;
     if (outside || m_velocity.length() < kRestingSpeed) m_decelerating = false;
     applyOffset(offset);
-    if (outside && !m_animating && !m_decelerating) bounceBackIfNeeded();
+    if (outside && m_motionSerial == serial) bounceBackIfNeeded();
   }
   stopSteppingIfIdle();
 }
@@ -224,6 +230,7 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
   m_lastMoveDelta = Vec2::ZERO;
   m_lastMoveTime = now();
   // The finger catches the content wherever it is.
+  ++m_motionSerial;
   m_animating = false;
   m_decelerating = false;
   stopSteppingIfIdle();

@@ -103,6 +103,8 @@ class ScrollView : public Layer {
   void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
   // Leaving the scene lets go of the finger; offsets stay where they are.
   void onExit() override;
+  // Ends an animated offset or a deceleration where it stands.
+  void cleanup() override;
 
   ScrollView() = default;
   ~ScrollView() override;
@@ -152,12 +154,12 @@ class ScrollView : public Layer {
   Vec2 m_animationTo;
   float m_animationDuration = 0.0f;
   float m_animationElapsed = 0.0f;
-  unsigned m_animationSerial = 0;
+  // Bumped whenever the motion is changed from outside the step (set, animate, stop, touch).
+  unsigned m_motionSerial = 0;
 
   // Deceleration, in units a second.
   bool m_decelerating = false;
   Vec2 m_velocity;
-  bool m_stepping = false;
 
   // The clip commands, kept to avoid rebuilding them every frame.
   RenderCommand m_pushScissor;

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -211,14 +212,7 @@ Quad Sprite::computeQuad(const AffineTransform& transform) const {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
   if (m_batchNode != nullptr || !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.texture = m_texture->getHandle();
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend, m_texture->getHandle());
   Quad q = computeQuad(transform);
   m_command.addQuad(q.bl, q.br, q.tl, q.tr);
   renderer->submit(m_command);

@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
 
@@ -96,13 +97,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const AffineTransform& parentTra
   if (!isVisible()) return;
   AffineTransform world = getNodeToParentTransform().concat(parentTransform);
   sortAllChildren();
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = world;
-  m_command.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
-  m_command.blend = m_blend;
-  m_command.clearGeometry();
+  beginDrawCommand(m_command, this, RenderCommandType::Quads, world, m_blend, kNoTexture);
   for (Node* child : getChildren()) {
     if (Sprite* sprite = dynamic_cast<Sprite*>(child)) appendSprite(sprite, world);
   }

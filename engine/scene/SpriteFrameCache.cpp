@@ -101,18 +101,25 @@ Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const
   return TextureCache::getInstance()->addImage(textureName);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-  if (isSpriteFramesWithFileLoaded(plist)) return true;
-  std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-  if (full.empty()) {
+bool SpriteFrameCache::readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const {
+  fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
+  if (fullPath.empty()) {
     engine::log("SpriteFrameCache: sheet \"%s\" not found", plist.c_str());
     return false;
   }
-  ValueMap sheet = FileUtils::getInstance()->getValueMapFromFile(full);
+  sheet = FileUtils::getInstance()->getValueMapFromFile(fullPath);
   if (sheet.find("frames") == sheet.end()) {
     engine::log("SpriteFrameCache: \"%s\" is not a sprite sheet", plist.c_str());
     return false;
   }
+  return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  if (isSpriteFramesWithFileLoaded(plist)) return true;
+  std::string full;
+  ValueMap sheet;
+  if (!readSheet(plist, full, sheet)) return false;
   Texture2D* texture = textureForSheet(full, sheet);
   if (texture == nullptr) {
     engine::log("SpriteFrameCache: no texture for sheet \"%s\"", plist.c_str());
@@ -130,16 +137,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
-  std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-  if (full.empty() || texture == nullptr) {
-    engine::log("SpriteFrameCache: sheet \"%s\" not found", plist.c_str());
-    return false;
-  }
-  ValueMap sheet = FileUtils::getInstance()->getValueMapFromFile(full);
-  if (sheet.find("frames") == sheet.end()) {
-    engine::log("SpriteFrameCache: \"%s\" is not a sprite sheet", plist.c_str());
-    return false;
-  }
+  std::string full;
+  ValueMap sheet;
+  if (texture == nullptr || !readSheet(plist, full, sheet)) return false;
   return addSpriteFramesWithDictionary(sheet, texture, full);
 }
 

@@ -50,6 +50,8 @@ class SpriteFrameCache {
 
  private:
   std::string sheetKey(const std::string& plist) const;
+  // Finds and reads a sheet file; false, with a log line, when it is missing or not a sheet.
+  bool readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const;
   Texture2D* textureForSheet(const std::string& sheetPath, const ValueMap& sheet) const;
 
   std::map<std::string, RefPtr<SpriteFrame>> m_frames;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -363,6 +365,56 @@ TEST_F(ParticleFixture, LoadsEveryKeyOfAParticleFile) {
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->getEmitterMode(), ParticleSystem::Mode::RADIUS);
   EXPECT_EQ(ring->getTexture(), nullptr);
+}
+
+std::string gzipBase64(const std::vector<uint8_t>& bytes) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> packed(deflateBound(&zs, bytes.size()) + 32);
+  zs.next_in = const_cast<Bytef*>(bytes.data());
+  zs.avail_in = static_cast<uInt>(bytes.size());
+  zs.next_out = packed.data();
+  zs.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  packed.resize(zs.total_out);
+  deflateEnd(&zs);
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < packed.size(); i += 3) {
+    uint32_t n = packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0) | (i + 2 < packed.size() ? packed[i + 2] : 0);
+    out += abc[n >> 18 & 63];
+    out += abc[n >> 12 & 63];
+    out += i + 1 < packed.size() ? abc[n >> 6 & 63] : '=';
+    out += i + 2 < packed.size() ? abc[n & 63] : '=';
+    if (out.size() % 77 == 76) out += '\n';  // designers wrap the text
+  }
+  return out;
+}
+
+TEST_F(ParticleFixture, EmbeddedTextureData) {
+  Image pixels;
+  ASSERT_TRUE(pixels.initWithRawData(std::vector<uint8_t>(3 * 5 * 4, 200), 3, 5));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(pixels.encodePNG(png));
+  ValueMap map;
+  map["maxParticles"] = Value(4);
+  map["textureFileName"] = Value("embedded_spark.png");  // no such file: the data stands in
+  map["textureImageData"] = Value(gzipBase64(png));
+  ParticleSystem* ps = ParticleSystem::createWithDictionary(map);
+  ASSERT_NE(ps, nullptr);
+  ASSERT_NE(ps->getTexture(), nullptr);
+  EXPECT_EQ(ps->getTexture()->getPixelsWide(), 3);
+  EXPECT_EQ(ps->getTexture()->getPixelsHigh(), 5);
+
+  // Damaged data, cut short or not base64 at all, gives a system without a texture.
+  std::string whole = gzipBase64(png);
+  for (const std::string& bad : {whole.substr(0, whole.size() / 2), std::string("@@not base64@@")}) {
+    map["textureFileName"] = Value("other_spark.png");
+    map["textureImageData"] = Value(bad);
+    ParticleSystem* broken = ParticleSystem::createWithDictionary(map);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->getTexture(), nullptr);
+  }
 }
 
 TEST_F(ParticleFixture, BadParticleFilesAreRefused) {

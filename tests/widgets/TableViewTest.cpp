@@ -291,6 +291,17 @@ TEST_F(TableFixture, FlickPastTheEndBouncesBack) {
   EXPECT_FALSE(table->isDecelerating());
   EXPECT_FALSE(table->isAnimatingContentOffset());
   EXPECT_FLOAT_EQ(offsetY(), 0.0f);
+
+  // A delegate that stops the motion from the report that crossed the edge has the last word.
+  list.onScroll = [](TableView* t) {
+    if (t->getContentOffset().y > 0.0f) t->stopAnimatedContentOffset();
+  };
+  table->setContentOffset(Vec2(0, -250));
+  drag(150, {160, 220, 280});
+  h.touchEnded(1, Vec2(200, 280));
+  h.advance(1.0f);
+  EXPECT_GT(offsetY(), 0.0f);
+  EXPECT_FALSE(table->isAnimatingContentOffset());
 }
 
 TEST_F(TableFixture, AnimatedOffsetAndStop) {
@@ -301,6 +312,21 @@ TEST_F(TableFixture, AnimatedOffsetAndStop) {
   table->stopAnimatedContentOffset();
   h.advance(0.5f);
   EXPECT_NEAR(offsetY(), -550.0f, 1e-3);
+  table->setContentOffset(Vec2(0, -750), true);
+  h.advance(ScrollView::kBounceDuration);
+  EXPECT_FLOAT_EQ(offsetY(), -750.0f);
+
+  // Taken out with cleanup in the middle of an animation and put back: it stands, and animates
+  // again when asked.
+  table->setContentOffset(Vec2(0, -450), true);
+  h.step();
+  RefPtr<TableView> keep(table);
+  table->removeFromParent();
+  EXPECT_FALSE(table->isAnimatingContentOffset());
+  scene->addChild(table);
+  float stood = offsetY();
+  h.advance(0.5f);
+  EXPECT_FLOAT_EQ(offsetY(), stood);
   table->setContentOffset(Vec2(0, -750), true);
   h.advance(ScrollView::kBounceDuration);
   EXPECT_FLOAT_EQ(offsetY(), -750.0f);
