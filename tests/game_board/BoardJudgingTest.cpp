@@ -333,3 +333,29 @@ TEST_F(BoardJudging, EmptyPackIsRefusedVisiblyAndNothingCanStart) {
 
 }  // namespace
 }  // namespace hftest
+
+namespace hftest {
+namespace {
+
+TEST_F(BoardJudging, PauseHoldsTheTilesAndGameOverFadesThemOut) {
+  srand48(101);
+  Start(1, {"bantal", "selimut"});
+  STileEntity* tile = ExpectedTile();
+  const float remaining = tile->m_fRemaining;
+  m_pcBoard->BroadcastPause();
+  m_pcHarness->advance(1.0f);
+  EXPECT_FLOAT_EQ(tile->m_fRemaining, remaining);
+  m_pcBoard->BroadcastResume();
+  m_pcHarness->advance(0.1f);
+  EXPECT_LT(tile->m_fRemaining, remaining);
+
+  m_pcBoard->TriggerGameOver(0);
+  m_pcBoard->FadeOutForGameOver(0.2f);
+  m_pcHarness->advance(0.65f);
+  EXPECT_EQ(tile->m_pcNode->getOpacity(), 255) << "the tiles wait for the delay and half a second";
+  m_pcHarness->advance(0.2f);
+  for (const STileEntity* t : Model().m_vTileEntities) EXPECT_EQ(t->m_pcNode->getOpacity(), 0);
+}
+
+}  // namespace
+}  // namespace hftest
