@@ -1,7 +1,6 @@
 // A bot plays a whole round the way a careful player would: it taps the answer tile of the row the
 // judge expects as soon as it is on the board, picks up score tiles, and leaves everything else
 // alone. It must survive five minutes of game time with the fall speeding up all the while.
-#include <cstdlib>
 
 #include "tests/game_board/BoardTestSupport.h"
 
@@ -11,7 +10,6 @@ namespace {
 class BoardBot : public BoardTest {};
 
 TEST_F(BoardBot, SurvivesFiveMinutesWithTheRampAndScoreAddingUp) {
-  srand48(97);
   ASSERT_TRUE(Prepare(8, {"kereta api", "pesawat", "kapal laut", "sepeda motor", "becak", "bajaj"}));
   CPuzzleUserData& m = Model();
   STileEntity* start = FindTile([](const STileEntity* t) { return t->m_eType == K_TILE_TYPE_START; });

@@ -1,6 +1,5 @@
 // Touches on the board: the start tile, letters judged against the queue, specials, several
 // fingers, mistakes, misses and the continue.
-#include <cstdlib>
 
 #include "data/CCommonUserData.h"
 #include "tests/game_board/BoardTestSupport.h"
@@ -29,7 +28,6 @@ class BoardJudging : public BoardTest {
 };
 
 TEST_F(BoardJudging, StartTileBeginsTheRoundAfterTheStartDelayButTapsCountAtOnce) {
-  srand48(41);
   ASSERT_TRUE(Prepare(1, {"buku", "meja"}));
   m_pcHarness->tap(engine::Vec2(600, 1400));  // nothing there
   m_pcHarness->advance(1.0f);
@@ -52,7 +50,6 @@ TEST_F(BoardJudging, StartTileBeginsTheRoundAfterTheStartDelayButTapsCountAtOnce
 }
 
 TEST_F(BoardJudging, LaterLetterFirstIsANudgeNotAMistake) {
-  srand48(43);
   Start(1, {"sepeda", "motor"});
   const int row = Model().m_iExpectedRow;
   STileEntity* later = FindTile([row](const STileEntity* t) { return t->m_bAnswer && t->m_iRow == row + 1; });
@@ -84,7 +81,6 @@ TEST_F(BoardJudging, WordsShiftAndCycleTheQueueAsTheyAreAnswered) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_iTaps);
-    srand48(47);
     Start(1, c.m_vWords);
     size_t mark = 0;
     for (int n = 0; n < c.m_iTaps; ++n) {
@@ -102,7 +98,6 @@ TEST_F(BoardJudging, WordsShiftAndCycleTheQueueAsTheyAreAnswered) {
 }
 
 TEST_F(BoardJudging, TwoTapTileFirstPopsItsBalloon) {
-  srand48(53);
   Start(2, {"layanglayang", "kelereng"});
   Model().m_iChallengeKind = 2;
   STileEntity* tile = nullptr;
@@ -129,7 +124,6 @@ TEST_F(BoardJudging, TwoTapTileFirstPopsItsBalloon) {
 }
 
 TEST_F(BoardJudging, FourthFingerIsIgnoredUntilOneLifts) {
-  srand48(59);
   Start(1, {"jendela", "pintu"});
   STileEntity* tile = ExpectedTile();
   ASSERT_NE(tile, nullptr);
@@ -164,7 +158,6 @@ TEST_F(BoardJudging, SpecialTilesGiveWhatTheyCarry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_eType);
-    srand48(61);
     Start(1, {"lemari", "kursi"});
     STileEntity* tile = MakeSpecial(c.m_eType);
     ASSERT_NE(tile, nullptr);
@@ -183,7 +176,6 @@ TEST_F(BoardJudging, SpecialTilesGiveWhatTheyCarry) {
 }
 
 TEST_F(BoardJudging, HeartTileGivesAHeartAndTellsTheServer) {
-  srand48(67);
   Start(2, {"televisi", "radio"});
   Record().SetPlayerID(0);
   const int heartTime = Record().GetPlayerHeartTime();
@@ -200,7 +192,6 @@ TEST_F(BoardJudging, HeartTileGivesAHeartAndTellsTheServer) {
 }
 
 TEST_F(BoardJudging, WrongLetterShowsTheMistakeDialogAndFreezesTheBoard) {
-  srand48(71);
   Start(1, {"sendok", "garpu"});
   Tap(ExpectedTile());
   STileEntity* distractor = MakeSpecial(static_cast<K_TILE_TYPE>(25));  // no "z" in either word
@@ -227,7 +218,6 @@ TEST_F(BoardJudging, WrongLetterShowsTheMistakeDialogAndFreezesTheBoard) {
 }
 
 TEST_F(BoardJudging, BombOffersTheContinueAfterASecondAndAHalf) {
-  srand48(73);
   Start(7, {"payung", "topi"});
   Tap(MakeSpecial(K_TILE_TYPE_BOMB));
   EXPECT_EQ(SoundCount("se_bomb_explode.mp3"), 1);
@@ -242,7 +232,6 @@ TEST_F(BoardJudging, BombOffersTheContinueAfterASecondAndAHalf) {
 // Two answer tiles reach the bottom in the same frame: one miss is reported, and the board rises
 // by a tile so the missed letter is on screen again.
 TEST_F(BoardJudging, MissIsReportedOnceAndRewindsTheTileIntoView) {
-  srand48(79);
   Start(1, {"lampu", "kipas"});
   CPuzzleUserData& m = Model();
   std::vector<STileEntity*> answers;
@@ -267,7 +256,6 @@ TEST_F(BoardJudging, MissIsReportedOnceAndRewindsTheTileIntoView) {
 }
 
 TEST_F(BoardJudging, ContinueLiftsTheBoardAndTheNextMistakeEndsTheRound) {
-  srand48(83);
   Start(7, {"jam", "dinding"});
   CPuzzleUserData& m = Model();
   m_pcHarness->advance(0.5f);
@@ -307,7 +295,6 @@ TEST_F(BoardJudging, ContinueLiftsTheBoardAndTheNextMistakeEndsTheRound) {
 // A second mistake in the same touch event (two fingers, a bomb and a wrong letter) ends the
 // round; the continue offer that the first one asked for never appears on top of the result.
 TEST_F(BoardJudging, OfferOfARoundThatEndedMeanwhileIsNotShown) {
-  srand48(89);
   Start(7, {"gelas", "piring"});
   STileEntity* bomb = MakeSpecial(K_TILE_TYPE_BOMB);
   STileEntity* wrong = FindTile([bomb, this](const STileEntity* t) {
@@ -338,7 +325,6 @@ namespace hftest {
 namespace {
 
 TEST_F(BoardJudging, PauseHoldsTheTilesAndGameOverFadesThemOut) {
-  srand48(101);
   Start(1, {"bantal", "selimut"});
   STileEntity* tile = ExpectedTile();
   const float remaining = tile->m_fRemaining;

@@ -1,6 +1,7 @@
 #pragma once
 // A board on a running headless scene, over the round model of a fresh player record, with the
-// sounds it asks for written down and the screens around it replaced by counters.
+// sounds it asks for written down and the screens around it replaced by counters. The board seeds
+// the round's draws from the (fixed) test clock, so every round of a test plays the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // The tile stream on a real board: rows, special slots, challenge rows, rate changes, the fall
 // and the rewind.
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -37,7 +36,6 @@ class TileStream : public BoardTest {
 };
 
 TEST_F(TileStream, StartTileAndFirstRowsFillTheBoard) {
-  srand48(11);
   ASSERT_TRUE(Prepare(1, {"kucing", "ayam"}));
   CPuzzleUserData& m = Model();
   const STileEntity* start = m.m_vTileEntities.front();
@@ -69,7 +67,6 @@ TEST_F(TileStream, StartTileAndFirstRowsFillTheBoard) {
 // A row finds no letter once every queue entry has fallen; it still moves every column up by a
 // tile, and once the word is answered the next word's letters are answerable again.
 TEST_F(TileStream, RowWithoutLetterStillAdvancesAndLaterWordsStayAnswerable) {
-  srand48(5);
   Start(1, {"ab"});
   CPuzzleUserData& m = Model();
   int answerTiles = 0;
@@ -102,7 +99,6 @@ TEST_F(TileStream, RowWithoutLetterStillAdvancesAndLaterWordsStayAnswerable) {
 }
 
 TEST_F(TileStream, SpecialSlotTakesOnlyTheFirstDueSpecialInOrder) {
-  srand48(3);
   Start(8, {"kupukupu", "belalang", "jangkrik"});
   AllSpecialsDue();
   const std::vector<int> order = {K_TILE_TYPE_HEART,        K_TILE_TYPE_COIN_MULTI,   K_TILE_TYPE_SCORE_MULTI,
@@ -135,7 +131,6 @@ TEST_F(TileStream, SpecialSlotTakesOnlyTheFirstDueSpecialInOrder) {
 }
 
 TEST_F(TileStream, HeartAndMultiCoinComeAtMostOnceARound) {
-  srand48(17);
   Start(8, {"gajah", "kuda", "ikan"});
   std::map<int, int> seen;
   AllSpecialsDue();
@@ -160,7 +155,6 @@ TEST_F(TileStream, ChallengeRowsArrangeTheirTiles) {
       {7, 2, true, 0},   // one letter in each half, both sliding in their half
       {14, 1, true, 2},
   };
-  srand48(23);
   Start(8, {"harimau", "buaya"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_iKind);
@@ -196,7 +190,6 @@ TEST_F(TileStream, ChallengeRowsArrangeTheirTiles) {
 }
 
 TEST_F(TileStream, SlidingTileBouncesBetweenItsBounds) {
-  srand48(29);
   Start(8, {"domba"});
   const std::vector<STileEntity*> row = OneRow(1, 50);
   STileEntity* tile = row.at(0);
@@ -212,7 +205,6 @@ TEST_F(TileStream, SlidingTileBouncesBetweenItsBounds) {
 }
 
 TEST_F(TileStream, RateChangeInMidFallKeepsEveryTileWhereItIs) {
-  srand48(31);
   Start(8, {"kelinci", "anjing"});
   m_pcHarness->advance(0.7f);
   CPuzzleUserData& m = Model();
@@ -237,7 +229,6 @@ TEST_F(TileStream, RateChangeInMidFallKeepsEveryTileWhereItIs) {
 }
 
 TEST_F(TileStream, TilesBelowTheBottomAreDroppedAndATappedOneFallsOffWithoutAMiss) {
-  srand48(37);
   Start(1, {"ular", "bebek"});
   STileEntity* first = ExpectedTile();
   ASSERT_NE(first, nullptr);
