@@ -83,28 +83,27 @@ const std::string& IMEDispatcher::getContentText() {
   return m_attached != nullptr ? m_attached->getContentText() : kEmpty;
 }
 
-void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {
+void IMEDispatcher::notifyAll(void (IMEDelegate::*notification)(IMEKeyboardNotificationInfo&),
+                              IMEKeyboardNotificationInfo& info) {
   for (IMEDelegate* d : snapshot()) {
-    if (isLive(d)) d->keyboardWillShow(info);
+    if (isLive(d)) (d->*notification)(info);
   }
+}
+
+void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {
+  notifyAll(&IMEDelegate::keyboardWillShow, info);
 }
 
 void IMEDispatcher::dispatchKeyboardDidShow(IMEKeyboardNotificationInfo& info) {
-  for (IMEDelegate* d : snapshot()) {
-    if (isLive(d)) d->keyboardDidShow(info);
-  }
+  notifyAll(&IMEDelegate::keyboardDidShow, info);
 }
 
 void IMEDispatcher::dispatchKeyboardWillHide(IMEKeyboardNotificationInfo& info) {
-  for (IMEDelegate* d : snapshot()) {
-    if (isLive(d)) d->keyboardWillHide(info);
-  }
+  notifyAll(&IMEDelegate::keyboardWillHide, info);
 }
 
 void IMEDispatcher::dispatchKeyboardDidHide(IMEKeyboardNotificationInfo& info) {
-  for (IMEDelegate* d : snapshot()) {
-    if (isLive(d)) d->keyboardDidHide(info);
-  }
+  notifyAll(&IMEDelegate::keyboardDidHide, info);
 }
 
 }  // namespace engine

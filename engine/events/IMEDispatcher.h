@@ -78,6 +78,7 @@ class IMEDispatcher {
   // The delegates, copied so a notification may create or destroy delegates.
   std::vector<IMEDelegate*> snapshot() const { return m_delegates; }
   bool isLive(IMEDelegate* delegate) const;
+  void notifyAll(void (IMEDelegate::*notification)(IMEKeyboardNotificationInfo&), IMEKeyboardNotificationInfo& info);
 
   std::vector<IMEDelegate*> m_delegates;
   IMEDelegate* m_attached = nullptr;

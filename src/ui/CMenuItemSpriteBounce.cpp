@@ -41,6 +41,28 @@ void Adopt(Node* parent, Node* node, int z) {
   node->release();
 }
 
+// Puts a stamp in its slot (the old one leaves the scene): on the host, or on the item beside the
+// host at host z + zOffset. False without a host or a stamp.
+template <typename T>
+bool AttachStamp(Node* item, Node* host, T*& slot, T* stamp, const Vec2& offset, bool onItem, int zOffset,
+                 bool cascadeOnHost) {
+  DetachSlot(slot);
+  if (host == nullptr || stamp == nullptr) return false;
+  stamp->setAnchorPoint(host->getAnchorPoint());
+  stamp->setPosition(host->getPosition() + offset);
+  if (onItem) {
+    Adopt(item, stamp, host->getLocalZOrder() + zOffset);
+  } else {
+    Adopt(host, stamp, 0);
+    if (cascadeOnHost) {
+      host->setCascadeColorEnabled(true);
+      host->setCascadeOpacityEnabled(true);
+    }
+  }
+  slot = stamp;
+  return true;
+}
+
 void Run(Node* node, engine::Action* action) {
   if (node != nullptr) node->runAction(action);
 }
@@ -258,21 +280,8 @@ Node* CMenuItemSpriteBounce::StampHost() const {
 bool CMenuItemSpriteBounce::AttachStampSprite(engine::Sprite* sprite, const Vec2& offset, int index, bool onItem,
                                               bool below) {
   if (!ValidStampIndex(index)) return false;
-  DetachSlot(m_apcStampSprite[index]);
-  Node* host = StampHost();
-  if (host == nullptr || sprite == nullptr) return false;
-  sprite->setAnchorPoint(host->getAnchorPoint());
-  sprite->setPosition(host->getPosition() + offset);
-  if (onItem) {
-    Adopt(this, sprite, host->getLocalZOrder() + (below ? -1 : 1));
-  } else {
-    // A stamp on the host is tinted and faded with it.
-    Adopt(host, sprite, 0);
-    host->setCascadeColorEnabled(true);
-    host->setCascadeOpacityEnabled(true);
-  }
-  m_apcStampSprite[index] = sprite;
-  return true;
+  // A stamp on the host is tinted and faded with it.
+  return AttachStamp(this, StampHost(), m_apcStampSprite[index], sprite, offset, onItem, below ? -1 : 1, true);
 }
 
 void CMenuItemSpriteBounce::RemoveStampSprite(int index) {
@@ -281,18 +290,7 @@ void CMenuItemSpriteBounce::RemoveStampSprite(int index) {
 
 bool CMenuItemSpriteBounce::AttachStampLabel(engine::Label* label, const Vec2& offset, int index, bool onItem) {
   if (!ValidStampIndex(index)) return false;
-  DetachSlot(m_apcStampLabel[index]);
-  Node* host = StampHost();
-  if (host == nullptr || label == nullptr) return false;
-  label->setAnchorPoint(host->getAnchorPoint());
-  label->setPosition(host->getPosition() + offset);
-  if (onItem) {
-    Adopt(this, label, host->getLocalZOrder() + 1);
-  } else {
-    Adopt(host, label, 0);
-  }
-  m_apcStampLabel[index] = label;
-  return true;
+  return AttachStamp(this, StampHost(), m_apcStampLabel[index], label, offset, onItem, 1, false);
 }
 
 void CMenuItemSpriteBounce::RemoveStampLabel(int index) {

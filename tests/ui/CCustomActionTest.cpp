@@ -365,7 +365,8 @@ TEST_F(CCustomActionTest, HighlightPulsesTheGivenNumberOfTimes) {
   };
   // d = 0.4, scale 2, delay 0.1.
   for (const Case& c : std::vector<Case>{{0, false, 1}, {1, true, 1}, {2, false, 2}, {3, true, 3}, {5, false, 1}}) {
-    Node* n = Node::create();
+    RefPtr<Node> keep(Node::create());  // held, so a removed node can still be asked
+    Node* n = keep.get();
     scene->addChild(n);
     n->setVisible(false);
     run(CCustomAction::CreateHighlight(c.repeat, 0.4f, 2, c.remove, 0.1f), n);
@@ -497,7 +498,8 @@ TEST_F(CCustomActionTest, ExitsWindUpFlyOutAndWaitHiddenAtTheStart) {
 TEST_F(CCustomActionTest, RemovalsLeaveNoNode) {
   for (auto start : {CCustomAction::PerformRemovingUp, CCustomAction::PerformRemovingDown,
                      CCustomAction::PerformRemovingLeft, CCustomAction::PerformRemovingRight}) {
-    Node* n = Node::create();
+    RefPtr<Node> keep(Node::create());
+    Node* n = keep.get();
     scene->addChild(n);
     start(n, 0.0f, 1.0f);
     mark();
@@ -569,7 +571,8 @@ TEST_F(CCustomActionTest, FadesAndBouncyEntries) {
   EXPECT_FALSE(node->isVisible());
   EXPECT_EQ(node->getOpacity(), 0);
 
-  Node* pop = Node::create();
+  RefPtr<Node> keepPop(Node::create());
+  Node* pop = keepPop.get();
   scene->addChild(pop);
   CCustomAction::PerformEnteringBouncyFastMoreAndRemove(pop, 0.1f, 1.0f, 0.5f);
   mark();
@@ -578,7 +581,8 @@ TEST_F(CCustomActionTest, FadesAndBouncyEntries) {
   at(0.82);
   EXPECT_EQ(pop->getParent(), nullptr);
 
-  Node* gone = Node::create();
+  RefPtr<Node> keepGone(Node::create());
+  Node* gone = keepGone.get();
   scene->addChild(gone);
   CCustomAction::PerformFadeOutAndRemoveSelf(gone, 0.2f);
   mark();
