@@ -319,7 +319,7 @@ void CPuzzleBoardLayer::PAD_TouchesBegan() {
       if (IsLetter(tile->m_eType)) {
         JudgeLetter(tile, &stop);
       } else {
-        JudgeSpecial(tile, &stop);
+        JudgeSpecial(tile);
       }
       // Once the round has ended nothing more may count towards its result.
       if (m_bGameOver) stop = true;
@@ -402,7 +402,7 @@ void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
   }
 }
 
-void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile, bool*) {
+void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile) {
   switch (tile->m_eType) {
     case K_TILE_TYPE_BOMB:
       RemoveContent(tile);

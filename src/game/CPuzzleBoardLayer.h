@@ -123,7 +123,7 @@ class CPuzzleBoardLayer : public engine::Layer {
   STileEntity* FindTileUnderHeldTouch(int type) const;
   bool HolderContains(const STileEntity* tile, const engine::Vec2& worldPoint) const;
   void JudgeLetter(STileEntity* tile, bool* stopJudging);
-  void JudgeSpecial(STileEntity* tile, bool* stopJudging);
+  void JudgeSpecial(STileEntity* tile);
   void AddTileEffect(STileEntity* tile, int particleId);
   void RemoveContent(STileEntity* tile);
   void PlaySound(const char* file);
