@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the fuzz targets: quiet logs, a fixed test key and a test configuration.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +13,19 @@
 #include "engine/base/Log.h"
 
 namespace hffuzz {
+
+// Where the targets put the files they read through the file layer. libFuzzer ends a run without
+// running destructors or exit handlers, so what is left behind stays in the build folder
+// (fuzz/run.sh empties it after each target) rather than in /tmp.
+inline std::string ScratchFolder() {
+#ifdef HF_FUZZ_SCRATCH_DIR
+  const std::string folder = HF_FUZZ_SCRATCH_DIR;
+#else
+  const std::string folder = "/tmp";
+#endif
+  ::mkdir(folder.c_str(), 0700);
+  return folder;
+}
 
 // Rejected input is the normal case while fuzzing; a log line per input only slows the run down.
 inline void QuietLogs() { engine::setLogQuiet(true); }
@@ -40,26 +54,25 @@ inline void LoadTestConfig() {
       "\"recording_redirect_uri\":\"http://127.0.0.1:1/r\",\"gpgs_leaderboard_id\":\"test\","
       "\"gpgs_achievement_ids\":[],\"store_app_id\":\"test\","
       "\"privacy_policy_url\":\"http://127.0.0.1:1/p\",\"social_page_url\":\"http://127.0.0.1:1/s\"}";
-  char path[] = "/tmp/hf-fuzz-config-XXXXXX";
-  int fd = ::mkstemp(path);
+  std::string path = ScratchFolder() + "/config-XXXXXX";
+  int fd = ::mkstemp(&path[0]);
   if (fd < 0) std::abort();
   const size_t length = sizeof(kTestConfig) - 1;
   if (::write(fd, kTestConfig, length) != static_cast<ssize_t>(length)) std::abort();
   ::close(fd);
   const bool loaded = CBuildConfig::Get().LoadFromFile(path);
-  std::remove(path);
+  std::remove(path.c_str());
   if (!loaded) std::abort();
 }
 
-// A scratch file for targets that read through the file layer.
+// A file of the scratch folder for one input, removed again when it goes out of scope.
 class ScratchFile {
  public:
   ScratchFile() {
-    char path[] = "/tmp/hf-fuzz-XXXXXX";
-    int fd = ::mkstemp(path);
+    m_path = ScratchFolder() + "/file-XXXXXX";
+    int fd = ::mkstemp(&m_path[0]);
     if (fd < 0) std::abort();
     ::close(fd);
-    m_path = path;
   }
   ~ScratchFile() { std::remove(m_path.c_str()); }
   ScratchFile(const ScratchFile&) = delete;

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string fromMemory;
   const bool memoryOk = ReadFromMemory(file, chunk, fromMemory);
 
-  static hffuzz::ScratchFile scratch;
+  const hffuzz::ScratchFile scratch;
   scratch.write(file.data(), file.size());
   std::string fromFile;
   const bool fileOk = ReadFromFile(scratch.path(), chunk, fromFile);

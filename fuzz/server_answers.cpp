@@ -83,13 +83,8 @@ void ForgetPackFiles() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hffuzz::QuietLogs();
   hffuzz::LoadTestConfig();
-  char root[] = "/tmp/hf-fuzz-answers-XXXXXX";
-  if (::mkdtemp(root) == nullptr) std::abort();
-  g_root = root;
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(g_root, error);
-  });
+  g_root = hffuzz::ScratchFolder() + "/answers-XXXXXX";
+  if (::mkdtemp(&g_root[0]) == nullptr) std::abort();
   std::filesystem::create_directories(g_root + "/packaged");
   engine::FileUtils::getInstance()->setDefaultResourceRootPath(g_root + "/packaged/");
   engine::FileUtils::getInstance()->setWritablePath(g_root + "/files/");
