@@ -18,7 +18,7 @@
 class EmbeddedJvm : public ::testing::Environment {
  public:
   EmbeddedJvm(std::string jvmLibrary, std::string classPath, std::vector<std::string> options = {})
-      : m_jvmLibrary(std::move(jvmLibrary)), m_classPath(std::move(classPath)), m_options(std::move(options)) {}
+      : m_options(std::move(options)), m_jvmLibrary(std::move(jvmLibrary)), m_classPath(std::move(classPath)) {}
 
   void SetUp() override {
     void* library = dlopen(m_jvmLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -50,10 +50,14 @@ class EmbeddedJvm : public ::testing::Environment {
 
   JavaVM* vm() const { return m_vm; }
 
+ protected:
+  // More VM options (such as "-Dname=value"), for an environment that works them out in SetUp
+  // before calling this class's SetUp.
+  std::vector<std::string> m_options;
+
  private:
   std::string m_jvmLibrary;
   std::string m_classPath;
-  std::vector<std::string> m_options;
   JavaVM* m_vm = nullptr;
 };
 
