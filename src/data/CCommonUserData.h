@@ -50,6 +50,19 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   void LoadData();
   void SaveValueMap(engine::ValueMap& map, const std::string& fileName);
 
+  // The pack cache files, in the writable directory and among the packaged resources alike.
+  static constexpr const char* CATEGORY_LIST_FILE_NAME = "category_list.bin";
+  static std::string CategoryDetailFileName(int packId);  // "category_detail_<id>.bin"
+
+  // The pack catalogue and the word files: the copy in the writable directory first, the packaged
+  // one among the resources when that is missing or unusable. Nonzero on success.
+  // LoadCategoryList replaces m_mCategoryList and leaves it as it was when neither copy reads.
+  int LoadCategoryList();
+  // Appends the file's answers: lower case, hyphens turned into spaces, trimmed.
+  int LoadWords(std::vector<std::string>& words, std::string fileName);
+  // 1 when the text differs from the stored list, or when no stored list can be read; else 0.
+  int IsCategoryListChanged(std::string& text);
+
   // Settings and services.
   bool IsSettingBGM() const;
   void SetSettingBGM(bool on);
@@ -146,6 +159,11 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   engine::ValueMap m_mWordsStaging;
 
  private:
+  // Where the save file and the pack cache live: the application's writable directory, or the
+  // engine's before the application data is set up.
+  static std::string WritableDirectory();
+  static const std::vector<unsigned char>& CatalogueKey();
+
   const engine::Value& Read(const char* key) const;
   const engine::Value& PaketSoalField(int n, const char* field) const;
   void PaketSoalFieldSet(int n, const char* field, int value);

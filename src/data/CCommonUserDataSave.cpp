@@ -13,22 +13,22 @@
 namespace {
 const char* const kSaveFileName = "dat1.bin";
 
-std::string WritableDirectory() {
+const std::vector<unsigned char>& SaveKey() {
+  CBuildConfig::Get().EnsureLoaded();
+  return CBuildConfig::Get().SaveKey();
+}
+}  // namespace
+
+std::string CCommonUserData::WritableDirectory() {
   const CAppData* app = CAppDataAccessHelper::m_pcAppData;
   if (app != nullptr && !app->GetWritablePath().empty()) return app->GetWritablePath();
   return engine::FileUtils::getInstance()->getWritablePath();
 }
 
-const std::vector<unsigned char>& SaveKey() {
-  CBuildConfig::Get().EnsureLoaded();
-  return CBuildConfig::Get().SaveKey();
-}
-
-const std::vector<unsigned char>& CatalogueKey() {
+const std::vector<unsigned char>& CCommonUserData::CatalogueKey() {
   CBuildConfig::Get().EnsureLoaded();
   return CBuildConfig::Get().CatalogueKey();
 }
-}  // namespace
 
 void CCommonUserData::SaveData() {
   // Nothing to tell the caller: a save that fails leaves the previous file as it was, and the

@@ -6,7 +6,8 @@ void CUserData::Establish() {
 }
 
 void CUserData::LoadAllData() {
-  // TODO(catalogue): m_cCommonUserData.LoadCategoryList() comes first once the pack catalogue lands.
+  // The pack catalogue before the record; the first screens need both.
+  m_cCommonUserData.LoadCategoryList();
   m_cCommonUserData.LoadData();
   m_cPuzzleUserData.TryLoadData();
 }

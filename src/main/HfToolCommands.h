@@ -6,3 +6,4 @@
 #include <vector>
 
 int RunSaveCommand(const std::vector<std::string>& args);
+int RunPackCommand(const std::vector<std::string>& args);

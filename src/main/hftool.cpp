@@ -1,6 +1,6 @@
 // hftool: the operator's tool over the game's own code. It encodes and decodes player ids,
 // signs data with the X-Auth key, prints the common request block for a player, and hands the
-// save-file commands on. It never prints a key or the salt.
+// save-file and question-pack commands on. It never prints a key or the salt.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -32,6 +32,10 @@ const char kUsage[] =
     "                                   or a full http(s) URL; T is the client time (default now)\n"
     "  save show FILE                   print a save file as property-list text\n"
     "  save write FILE                  write property-list text from standard input as a save file\n"
+    "  pack build --out DIR FILE...     check question-pack text files and write category_list.bin\n"
+    "                                   and category_detail_<id>.bin into DIR\n"
+    "  pack show FILE                   print a question-pack file: answers with their ids, or the\n"
+    "                                   pack list one pack per line\n"
     "\n"
     "  --config FILE                    configuration file (default: the packaged one)\n"
     "  --help                           this text\n";
@@ -178,7 +182,8 @@ int main(int argc, char** argv) {
 
   const std::string command = words[0];
   const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (command != "hashids" && command != "xauth" && command != "params" && command != "save") {
+  if (command != "hashids" && command != "xauth" && command != "params" && command != "save" &&
+      command != "pack") {
     return Fail("unknown command \"" + command + "\" (see hftool --help)");
   }
 
@@ -192,8 +197,10 @@ int main(int argc, char** argv) {
     status = RunXAuthCommand(rest);
   } else if (command == "params") {
     status = RunParamsCommand(rest);
-  } else {
+  } else if (command == "save") {
     status = RunSaveCommand(rest);
+  } else {
+    status = RunPackCommand(rest);
   }
   CServerAPI::purgeInstance();
   return status;

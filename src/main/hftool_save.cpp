@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HfToolCommands.h"
+#include "HfToolSupport.h"
 #include "data/CBuildConfig.h"
 #include "data/CheckedFile.h"
 #include "engine/base/Log.h"
@@ -17,29 +18,9 @@
 
 namespace {
 
-const int kExitOk = 0;
-const int kExitError = 2;
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "hftool: %s\n", message.c_str());
-  return kExitError;
-}
-
-// The stream layer explains a failure over several log lines; the operator gets the first one,
-// folded into our single error line.
-class FirstLogLine {
- public:
-  FirstLogLine() {
-    engine::setLogSink([this](const std::string& line) {
-      if (m_sLine.empty()) m_sLine = line;
-    });
-  }
-  ~FirstLogLine() { engine::setLogSink(nullptr); }
-  std::string Reason(const std::string& fallback) const { return m_sLine.empty() ? fallback : m_sLine; }
-
- private:
-  std::string m_sLine;
-};
+using hftool::Fail;
+using hftool::FirstLogLine;
+using hftool::kExitOk;
 
 const std::vector<unsigned char>* SaveKey() {
   CBuildConfig& config = CBuildConfig::Get();

@@ -1,11 +1,8 @@
 // "hftool save" run as the operator runs it: what it shows of a file the game saved reads with
 // Python's plistlib as the same record, what it writes from plistlib's text loads in the game,
 // and bad input gets one error line and status 2.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <memory>
@@ -18,54 +15,18 @@
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
 #include "engine/base/Log.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedTempDir.h"
-
-extern char** environ;
 
 using engine::Value;
 using engine::ValueMap;
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// Runs a program with standard input from a text and both outputs captured.
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& input, const ScopedTempDir& dir) {
-  const std::string in = dir.file("stdin"), out = dir.file("stdout"), err = dir.file("stderr");
-  WriteFile(in, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ProgramRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
-}
+using hftest::ProgramRun;
+using hftest::ReadFile;
+using hftest::RunProgram;
+using hftest::WriteFile;
 
 ProgramRun Hftool(const std::vector<std::string>& words, const ScopedTempDir& dir, const std::string& input = "") {
   std::vector<std::string> argv = {HF_HFTOOL, "--config", HF_SOURCE_DIR "/assets/config/hurufall.json"};

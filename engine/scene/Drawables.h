@@ -1,0 +1,17 @@
+#pragma once
+// The drawable nodes and their caches in one include.
+#include "engine/scene/AnimationCacheLoader.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/FontDefinition.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureArchive.h"
+#include "engine/scene/TextureCache.h"

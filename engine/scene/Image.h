@@ -1,0 +1,58 @@
+#pragma once
+// Decoded pixels: RGBA8, rows top to bottom. Images come from PNG or JPEG data (decoded with
+// SDL2_image, no video subsystem needed), from raw pixels, or from a renderer's read-back, and
+// are written out as PNG.
+//
+// Alpha is straight unless the image says it is premultiplied; textures premultiply on load so
+// that every textured draw blends with (ONE, ONE_MINUS_SRC_ALPHA).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image {
+ public:
+  // Images larger than this on either side are refused, whatever the file says.
+  static constexpr int kMaxSide = 16384;
+
+  // A file found through FileUtils (PNG or JPEG). False, with a log line, when it is missing or
+  // cannot be decoded.
+  bool initWithImageFile(const std::string& filename);
+  // PNG or JPEG bytes.
+  bool initWithImageData(const uint8_t* data, size_t size);
+  // width × height × 4 bytes of RGBA8.
+  bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied = false);
+  bool initWithRawData(std::vector<uint8_t>&& rgba, int width, int height, bool premultiplied = false);
+
+  int getWidth() const { return m_width; }
+  int getHeight() const { return m_height; }
+  bool isValid() const { return m_width > 0 && m_height > 0; }
+  const std::vector<uint8_t>& getData() const { return m_data; }
+  std::vector<uint8_t>& getData() { return m_data; }
+  bool hasPremultipliedAlpha() const { return m_premultiplied; }
+
+  // The pixel at (x, y), y counted from the top; transparent black outside the image.
+  uint32_t getPixelRGBA(int x, int y) const;
+
+  void premultiplyAlpha();
+  void unpremultiplyAlpha();
+
+  // PNG (8-bit RGBA, straight alpha: a premultiplied image is converted on the way out).
+  bool encodePNG(std::vector<uint8_t>& out) const;
+  // Writes a PNG; a relative path goes into the writable directory, and missing folders on the
+  // way are made. The file appears whole or not at all.
+  bool saveToFile(const std::string& path) const;
+
+  // Drops the pixels.
+  void clear();
+
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  bool m_premultiplied = false;
+  std::vector<uint8_t> m_data;
+};
+
+}  // namespace engine

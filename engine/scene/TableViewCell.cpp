@@ -1,0 +1,7 @@
+#include "engine/scene/TableViewCell.h"
+
+namespace engine {
+
+TableViewCell* TableViewCell::create() { return createObject<TableViewCell>(); }
+
+}  // namespace engine

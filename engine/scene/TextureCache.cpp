@@ -1,0 +1,132 @@
+#include "engine/scene/TextureCache.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/TextureArchive.h"
+
+namespace engine {
+namespace {
+TextureCache* g_textureCache = nullptr;
+}
+
+TextureCache* TextureCache::getInstance() {
+  if (g_textureCache == nullptr) {
+    g_textureCache = new TextureCache();
+    Director::addPurgeHook("TextureCache", [] { TextureCache::purgeInstance(); });
+  }
+  return g_textureCache;
+}
+
+void TextureCache::purgeInstance() {
+  delete g_textureCache;
+  g_textureCache = nullptr;
+}
+
+Texture2D* TextureCache::adopt(const Image& image) {
+  // Not autoreleased: the cache's reference is the only one, so removeUnusedTextures works at
+  // once rather than after the next frame.
+  Texture2D* texture = new (std::nothrow) Texture2D();
+  if (texture == nullptr) return nullptr;
+  if (!texture->initWithImage(image)) {
+    delete texture;
+    return nullptr;
+  }
+  return texture;
+}
+
+std::string TextureCache::keyFor(const std::string& name) const {
+  if (m_textures.count(name)) return name;
+  std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+  return full.empty() ? name : full;
+}
+
+bool TextureCache::loadImageFile(const std::string& fullPath, Image& out) const {
+  std::string bytes;
+  if (fullPath.empty() || !FileUtils::getInstance()->getContents(fullPath, bytes)) return false;
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (TextureArchive::isArchive(data, bytes.size())) return TextureArchive::decode(data, bytes.size(), m_archiveKey, out);
+  return out.initWithImageData(data, bytes.size());
+}
+
+Texture2D* TextureCache::addImage(const std::string& filename) {
+  if (filename.empty()) return nullptr;
+  std::string key = keyFor(filename);
+  auto it = m_textures.find(key);
+  if (it != m_textures.end()) return it->second.get();
+
+  std::string full = FileUtils::getInstance()->fullPathForFilename(filename);
+  Image image;
+  if (full.empty()) {
+    engine::log("TextureCache: \"%s\" not found", filename.c_str());
+    return nullptr;
+  }
+  if (!loadImageFile(full, image)) {
+    engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
+    return nullptr;
+  }
+  Texture2D* texture = adopt(image);
+  if (texture == nullptr) return nullptr;
+  texture->setPath(full);
+  // After the upload the file can give the pixels again, so the texture need not keep them.
+  texture->setPixelSource([full](Image& out) {
+    TextureCache* cache = g_textureCache;
+    return cache != nullptr && cache->loadImageFile(full, out);
+  });
+  m_textures[full] = texture;
+  texture->release();  // the map holds it now
+  return texture;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+  auto it = m_textures.find(key);
+  if (it != m_textures.end()) return it->second.get();
+  Texture2D* texture = adopt(image);
+  if (texture == nullptr) return nullptr;
+  m_textures[key] = texture;
+  texture->release();
+  return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+  auto it = m_textures.find(keyFor(name));
+  return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
+  for (const auto& entry : m_textures) {
+    if (entry.second.get() == texture) return entry.first;
+  }
+  return std::string();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+  for (auto it = m_textures.begin(); it != m_textures.end();) {
+    it = it->second.get() == texture ? m_textures.erase(it) : std::next(it);
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) { m_textures.erase(keyFor(name)); }
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = m_textures.begin(); it != m_textures.end();) {
+    it = it->second->getReferenceCount() == 1 ? m_textures.erase(it) : std::next(it);
+  }
+}
+
+void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+std::string TextureCache::getCachedTextureInfo() const {
+  std::string info;
+  char line[64];
+  for (const auto& entry : m_textures) {
+    std::snprintf(line, sizeof line, " %dx%d refs %u\n", entry.second->getPixelsWide(), entry.second->getPixelsHigh(),
+                  entry.second->getReferenceCount());
+    info += entry.first + line;
+  }
+  return info;
+}
+
+}  // namespace engine
