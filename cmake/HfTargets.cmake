@@ -32,3 +32,13 @@ function(hf_test_area area)
   gtest_discover_tests(hf_${area}_tests DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A program whose Java host calls the game's natives: the bridges are linked whole (nothing in the
+# program refers to the natives, the host's VM looks them up) and the program's symbols exported,
+# so that the host's System.loadLibrary("hurufall") finds them in the program itself.
+function(hf_export_java_natives target)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" "$<TARGET_FILE:hf_bridges>" "LINKER:--no-whole-archive")
+  add_dependencies(${target} hf_bridges)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

@@ -14,6 +14,7 @@
 
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
+#include "bridges/CDesktopJavaHost.h"
 #include "bridges/FacebookX.h"
 #include "bridges/GameCenterX.h"
 #include "bridges/ViralX.h"
@@ -22,7 +23,7 @@
 #include "data/CCommonUserData.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
-#include "tests/support/EmbeddedJvm.h"
+#include "tests/support/EmbeddedJvm.h"  // the leak settings
 #include "tests/support/JavaCalls.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MainThreadPump.h"
@@ -38,20 +39,24 @@ using Response = LoopbackHttpServer::Response;
 constexpr const char* kDevToken = "tok-dev-desktop";
 constexpr const char* kHost = "com/korvu/desktop/DesktopHost";
 
-// The browser the host starts: a script that writes each argument it gets on a line of its own.
-class DesktopHostJvm : public EmbeddedJvm {
+// The host runs as the game runs it (CDesktopJavaHost). Its browser is a script that writes each
+// argument it gets on a line of its own.
+class DesktopHostJvm : public ::testing::Environment {
  public:
-  DesktopHostJvm() : EmbeddedJvm(HF_JVM_LIBRARY, HF_JNI_TEST_CLASSES) {}
   void SetUp() override {
     ASSERT_TRUE(dir.valid());
     const std::string browser = dir.file("browser.sh");
     std::ofstream(browser) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << opened() << "'; done\n";
     ::chmod(browser.c_str(), 0755);
-    m_options = {"-Dhurufall.host.browser=" + browser, std::string("-Dhurufall.host.facebook.token=") + kDevToken,
-                 "-Dhurufall.host.facebook.id=100000000000001", "-Dhurufall.host.video.delay=2"};
-    EmbeddedJvm::SetUp();
-    Call('V', kHost, "start", "()V");
+    CDesktopJavaHost::Settings settings{HF_JVM_LIBRARY, HF_JNI_TEST_CLASSES, {}};
+    settings.options = {"-Dhurufall.host.browser=" + browser, std::string("-Dhurufall.host.facebook.token=") + kDevToken,
+                        "-Dhurufall.host.facebook.id=100000000000001", "-Dhurufall.host.video.delay=2"};
+    ASSERT_FALSE(CDesktopJavaHost::Start({"/nonexistent/libjvm.so", HF_JNI_TEST_CLASSES, {}}));
+    ASSERT_TRUE(CDesktopJavaHost::Start(settings));
+    EXPECT_TRUE(CDesktopJavaHost::IsRunning());
+    EXPECT_FALSE(CDesktopJavaHost::Start(settings));  // one VM per process
   }
+  void TearDown() override { CDesktopJavaHost::Stop(); }
   std::string opened() const { return dir.file("opened.txt"); }
   ScopedTempDir dir;
 };
