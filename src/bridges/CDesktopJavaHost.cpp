@@ -36,7 +36,7 @@ bool CDesktopJavaHost::IsRunning() { return engine::JniHelper::getJavaVM() != nu
 
 #if defined(HF_HAVE_JNI) && HF_HAVE_JNI
 
-bool CDesktopJavaHost::Start(const Settings& settings) {
+bool CDesktopJavaHost::CreateJavaVM(const Settings& settings) {
   if (g_bStarted || engine::JniHelper::getJavaVM()) {
     engine::log("desktop host: a Java VM runs already");
     return false;
@@ -78,7 +78,11 @@ bool CDesktopJavaHost::Start(const Settings& settings) {
   }
   engine::JniHelper::setJavaVM(vm);
   g_bStarted = true;
+  return true;
+}
 
+bool CDesktopJavaHost::Start(const Settings& settings) {
+  if (!CreateJavaVM(settings)) return false;
   engine::JniMethodInfo t;
   if (!engine::JniHelper::getStaticMethodInfo(t, "com/korvu/desktop/DesktopHost", "start", "()V")) {
     engine::log("desktop host: the host classes are not in %s", settings.classPath.c_str());
@@ -108,10 +112,12 @@ void CDesktopJavaHost::Stop() {
 
 #else
 
-bool CDesktopJavaHost::Start(const Settings&) {
+bool CDesktopJavaHost::CreateJavaVM(const Settings&) {
   engine::log("desktop host: this build has no Java support");
   return false;
 }
+
+bool CDesktopJavaHost::Start(const Settings& settings) { return CreateJavaVM(settings); }
 
 void CDesktopJavaHost::Stop() {}
 

@@ -23,6 +23,9 @@ class CDesktopJavaHost {
   // False, with a log line saying why, when libjvm cannot be loaded, the VM cannot be made or the
   // host does not start; the game then runs without a host.
   static bool Start(const Settings& settings);
+  // Only the first half of Start: the VM, handed to the JNI support, and no host started (for
+  // programs that bring Java classes of their own, such as the JNI tests).
+  static bool CreateJavaVM(const Settings& settings);
   static bool IsRunning();
   // Lets go of the VM (waits for the threads it knows to end).
   static void Stop();
