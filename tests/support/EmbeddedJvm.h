@@ -40,9 +40,12 @@ class EmbeddedJvm : public ::testing::Environment {
 };
 
 // Under the leak checker (sanitizer builds) the JVM keeps its own allocations to the end of the
-// process, and scanning its threads' thread-local areas faults on guard pages. Each JVM binary
-// says so once, with HF_EMBEDDED_JVM_LEAK_SETTINGS() at file scope; leaks from our own code are
-// still reported.
-#define HF_EMBEDDED_JVM_LEAK_SETTINGS()                                                 \
-  extern "C" const char* __lsan_default_options() { return "use_tls=0"; }              \
-  extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+// process, and scanning its threads' thread-local areas faults on guard pages. Not scanning them
+// also hides the one block glib (under SDL's font library) keeps only in thread-local storage.
+// Each JVM binary says so once, with HF_EMBEDDED_JVM_LEAK_SETTINGS() at file scope; leaks from
+// our own code are still reported.
+#define HF_EMBEDDED_JVM_LEAK_SETTINGS()                                         \
+  extern "C" const char* __lsan_default_options() { return "use_tls=0"; }      \
+  extern "C" const char* __lsan_default_suppressions() {                       \
+    return "leak:libjvm.so\nleak:libglib-2.0.so\n";                            \
+  }
