@@ -54,7 +54,12 @@ CTransitionHelper::~CTransitionHelper() {
   if (engine::Director* director = engine::Director::peekInstance()) {
     director->getScheduler()->unscheduleAllForTarget(this);
   }
-  if (m_pcRootScene) m_pcRootScene->release();
+  if (m_pcRootScene) {
+    // The screens point into the player data, which ends with the application object; the
+    // Director may keep the empty root a little longer.
+    m_pcRootScene->removeAllChildrenWithCleanup(true);
+    m_pcRootScene->release();
+  }
   engine::SimpleAudioEngine::end();
 }
 
