@@ -57,17 +57,10 @@ class FaultRunEndToEndTest : public DevServerClientFixture {
   // Sends in a row without a parsed answer, per operation, over the log entries of one call.
   void CheckAttemptLimits(const Json::Value& log, Json::ArrayIndex from, const char* what) {
     std::map<std::string, int> run;
-    std::map<std::string, bool> lastDropped;
     for (Json::ArrayIndex i = from; i < log.size(); ++i) {
       int limit = 0;
       const std::string operation = OperationOf(log[i]["path"].asString(), limit);
-      // When a kept-alive connection is closed without an answer, libcurl itself sends the request
-      // once more on a new connection before it reports anything: the server sees a dropped send
-      // and the same request again, and the client has made one attempt.
-      const bool dropped = log[i]["fault"].asString() == "drop";
-      const bool transportRepeat = lastDropped[operation];
-      lastDropped[operation] = dropped && !transportRepeat;
-      if (transportRepeat) continue;
+      // Every send the server saw counts: the transport never repeats a request by itself.
       const int sent = ++run[operation];
       EXPECT_LE(sent, limit) << what << ": " << operation << " at log entry " << i << "\n" << [&] {
         std::string seen;

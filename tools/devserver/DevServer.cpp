@@ -16,6 +16,7 @@
 #include "data/CBuildConfig.h"
 #include "engine/base/Log.h"
 #include "server/FormEncoding.h"
+#include "tools/devserver/JsonText.h"
 #include "tools/devserver/PlaceholderPng.h"
 
 namespace devserver {
@@ -23,12 +24,6 @@ namespace devserver {
 namespace {
 
 const char kLoopback[] = "127.0.0.1";
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
-}
 
 // The same answer with texts and numbers swapped and lists turned into objects, the way a server
 // with a broken serialiser answers; objects keep their keys so the client finds every field.
@@ -202,7 +197,11 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
 
   Json::Value entry;
   entry["method"] = request.method;
-  entry["path"] = RawPathOf(request);
+  const std::string path = RawPathOf(request);
+  entry["path"] = path;
+  // Game requests end in the player's encoded id; the endpoint is what comes before it.
+  const bool gameRequest = request.method == "POST" && path.compare(0, 4, "/v1/") == 0;
+  entry["endpoint"] = gameRequest ? path.substr(0, path.rfind('/') + 1) : path;
   FormPairs pairs;
   const size_t mark = request.target.find('?');
   if (mark != std::string::npos) ParseFormPairs(request.target.substr(mark + 1), pairs);
@@ -211,7 +210,9 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
       ParseFormPairs(request.body, bodyPairs)) {
     pairs.insert(pairs.end(), bodyPairs.begin(), bodyPairs.end());
   }
-  for (const auto& file : request.files) pairs.emplace_back(file.first, file.second.content);
+  for (const auto& field : MultipartFields(request.get_header_value(kMultipartTypeHeader), request.body)) {
+    pairs.emplace_back(field.first, field.second);
+  }
   entry["params"] = RequestLog::RecordedParams(pairs);
   entry["fault"] = FaultName(fault.m_eFault);
   entry["delay_ms"] = fault.m_iDelayMs;
@@ -240,7 +241,7 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
   if (fault.m_eFault != Fault::DROP) {
     response.status = reply.m_iStatus;
     if (reply.m_bJson) {
-      response.set_content(Compact(reply.m_json), "application/json");
+      response.set_content(CompactJson(reply.m_json), "application/json");
     } else {
       response.set_content(reply.m_sBody, reply.m_sContentType.c_str());
     }
@@ -259,6 +260,18 @@ void DevServer::addRoutes() {
   m_server.set_payload_max_length(4 * 1024 * 1024);
   m_server.set_read_timeout(10, 0);
   m_server.set_write_timeout(10, 0);
+  m_server.set_keep_alive_timeout(1);  // so a stop does not wait long for idle connections
+  // The game's batch call is not quite the multipart form the standard describes (see
+  // MultipartFields), and the server library refuses such bodies before any handler sees them.
+  // For the Graph stand-in the type is moved aside so the body arrives as it was sent.
+  m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    if (request.method == "POST" && request.path.compare(0, 6, "/graph") == 0 && request.is_multipart_form_data()) {
+      httplib::Request& editable = const_cast<httplib::Request&>(request);  // owned by the library, not const
+      editable.set_header(kMultipartTypeHeader, request.get_header_value("Content-Type"));
+      editable.headers.erase("Content-Type");  // the header map ignores case
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   addGameRoutes();
   addGraphRoutes();
 

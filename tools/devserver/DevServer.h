@@ -63,9 +63,10 @@ class DevServer {
              bool faultable);
   Reply game(const httplib::Request& request, const GameHandler& handler);
 
-  // Account checks: the player named by the block exists, and a stored Facebook id matches the
-  // one the request carries.
-  bool requirePlayer(GameRequest& request, PlayerRow& player, Reply& error);
+  // Account checks: the player named by the block exists and, for the calls that carry "fb_uid",
+  // the request names the Facebook account the player registered with. (The block itself holds
+  // nothing secret per player, so this is as far as a request can be checked.)
+  bool requirePlayer(GameRequest& request, PlayerRow& player, Reply& error, bool carriesFacebookId = true);
 
   Reply registerUser(GameRequest& request);
   Reply login(GameRequest& request);
@@ -105,6 +106,10 @@ class DevServer {
 
 // Query pairs of a request target ("path?query"), decoded; empty when there is none.
 std::map<std::string, std::string> QueryOf(const httplib::Request& request);
+// Where a multipart request's Content-Type is kept (see DevServer::addRoutes).
+constexpr const char kMultipartTypeHeader[] = "X-Hf-Multipart-Type";
+// The named parts of a multipart/form-data body; empty when there are none.
+std::map<std::string, std::string> MultipartFields(const std::string& contentType, const std::string& body);
 // The target's path as sent, without the query.
 std::string RawPathOf(const httplib::Request& request);
 

@@ -7,6 +7,7 @@
 #include "server/CServerAPI.h"
 #include "server/FormEncoding.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonText.h"
 
 namespace devserver {
 
@@ -45,12 +46,6 @@ bool IntParam(const Params& params, const char* name, bool required, int64_t fal
 std::string TextParam(const Params& params, const char* name) {
   auto it = params.find(name);
   return it == params.end() ? std::string() : it->second;
-}
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
 }
 
 std::string Sha256Hex(const std::string& text) {
@@ -141,13 +136,14 @@ Reply DevServer::game(const httplib::Request& request, const GameHandler& handle
   return handler(game);
 }
 
-bool DevServer::requirePlayer(GameRequest& request, PlayerRow& player, Reply& error) {
+bool DevServer::requirePlayer(GameRequest& request, PlayerRow& player, Reply& error, bool carriesFacebookId) {
   if (request.m_sBlock.m_iPlayerId == 0 || !m_database.findPlayer(request.m_sBlock.m_iPlayerId, player)) {
     error = Reply::Error(404, "no such player; register first", "user_id");
     return false;
   }
+  if (!carriesFacebookId) return true;
   auto it = request.params().find("fb_uid");
-  if (!player.m_sFacebookId.empty() && it != request.params().end() && it->second != player.m_sFacebookId) {
+  if (!player.m_sFacebookId.empty() && (it == request.params().end() || it->second != player.m_sFacebookId)) {
     error = Reply::Error(403, "\"fb_uid\" is not this player's", "fb_uid");
     return false;
   }
@@ -265,10 +261,7 @@ Reply DevServer::updateItem(GameRequest& request) {
     return Reply::Error(500, "cannot store the update");
   }
 
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value fields;
-  std::string ignored;
   bool applied = false;
   auto number = [&fields](const char* name, int64_t& out) {
     const Json::Value& v = fields[name];
@@ -279,7 +272,7 @@ Reply DevServer::updateItem(GameRequest& request) {
     }
     return false;
   };
-  if (reader->parse(value.data(), value.data() + value.size(), &fields, &ignored) && fields.isObject()) {
+  if (ParseJson(value, fields) && fields.isObject()) {
     int64_t a = 0, b = 0;
     switch (type) {
       case 1:
@@ -386,7 +379,7 @@ Reply DevServer::buyPack(GameRequest& request) {
   details["category_id_price"] = Json::Int64(price);
   Json::Value answer;
   answer["status"] = "ok";
-  answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "category", Compact(details)));
+  answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "category", CompactJson(details)));
   return Reply::Ok(answer);
 }
 
@@ -448,7 +441,7 @@ Reply DevServer::grabStore(GameRequest& request) {
   PlayerRow player;
   Reply error;
   int64_t item = 0, by = 0, exclusive = 0;
-  if (!requirePlayer(request, player, error) || !IntParam(request.params(), "purchase_item", true, 0, item, error) ||
+  if (!requirePlayer(request, player, error, false) || !IntParam(request.params(), "purchase_item", true, 0, item, error) ||
       !IntParam(request.params(), "purchase_by", true, 0, by, error) ||
       !IntParam(request.params(), "purchase_exclusive", true, 0, exclusive, error)) {
     return error;
@@ -491,7 +484,7 @@ Reply DevServer::buyStoreItem(GameRequest& request) {
     details["purchase_by"] = Json::Int64(by);
     Json::Value answer;
     answer["status"] = "ok";
-    answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "store", Compact(details)));
+    answer["purchase_id"] = Json::Int64(m_database.recordPurchase(player.m_iId, "store", CompactJson(details)));
     answer["amount"] = std::to_string(offer.m_iAmount);
     return Reply::Ok(answer);
   }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonText.h"
 #include "tools/devserver/PlaceholderPng.h"
 
 namespace devserver {
@@ -45,6 +46,44 @@ Json::Value Profile(const GraphUser& user, const std::string& host, const std::s
 }
 
 }  // namespace
+
+// The parts of a multipart/form-data body by name. The game closes its last part right after the
+// JSON's own line feed ("...]\n--boundary--"), without the CRLF the standard puts before a
+// delimiter, and opens with a CRLF before the first one, so any line end before "--boundary"
+// counts.
+std::map<std::string, std::string> MultipartFields(const std::string& contentType, const std::string& body) {
+  std::map<std::string, std::string> fields;
+  const size_t at = contentType.find("boundary=");
+  if (at == std::string::npos) return fields;
+  std::string boundary = contentType.substr(at + 9);
+  boundary = boundary.substr(0, boundary.find(';'));
+  if (boundary.size() >= 2 && boundary.front() == '"' && boundary.back() == '"') {
+    boundary = boundary.substr(1, boundary.size() - 2);
+  }
+  if (boundary.empty()) return fields;
+  const std::string text = "\n" + body;
+  const std::string delimiter = "\n--" + boundary;
+  size_t start = text.find(delimiter);
+  while (start != std::string::npos) {
+    size_t partStart = start + delimiter.size();
+    if (text.compare(partStart, 2, "--") == 0) break;  // the closing delimiter
+    size_t next = text.find(delimiter, partStart);
+    if (next == std::string::npos) break;
+    std::string part = text.substr(partStart, next - partStart);
+    if (!part.empty() && part.back() == '\r') part.pop_back();
+    const size_t headersEnd = part.find("\r\n\r\n");
+    if (headersEnd != std::string::npos) {
+      const std::string headers = part.substr(0, headersEnd);
+      const size_t name = headers.find("name=\"");
+      if (name != std::string::npos) {
+        const size_t nameEnd = headers.find('"', name + 6);
+        if (nameEnd != std::string::npos) fields[headers.substr(name + 6, nameEnd - name - 6)] = part.substr(headersEnd + 4);
+      }
+    }
+    start = next;
+  }
+  return fields;
+}
 
 void DevServer::addGraphRoutes() {
   auto route = [this](Reply (DevServer::*method)(const httplib::Request&)) {
@@ -178,17 +217,16 @@ Reply DevServer::graphAppRequests(const httplib::Request& request) {
 }
 
 Reply DevServer::graphBatch(const httplib::Request& request) {
-  if (!request.is_multipart_form_data() || !request.has_file("batch")) {
+  std::map<std::string, std::string> fields =
+      MultipartFields(request.get_header_value(kMultipartTypeHeader), request.body);
+  if (!fields.count("batch")) {
     return Reply::Error(400, "a batch call is a multipart form with \"access_token\" and \"batch\"");
   }
   GraphUser me;
-  if (!m_graph.userForToken(request.get_file_value("access_token").content, me)) return OAuthError();
-  const std::string text = request.get_file_value("batch").content;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!m_graph.userForToken(fields["access_token"], me)) return OAuthError();
+  const std::string& text = fields["batch"];
   Json::Value batch;
-  std::string ignored;
-  if (!reader->parse(text.data(), text.data() + text.size(), &batch, &ignored) || !batch.isArray()) {
+  if (!ParseJson(text, batch) || !batch.isArray()) {
     return Reply::Error(400, "\"batch\" must be a JSON list");
   }
   Json::Value answers(Json::arrayValue);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "tools/devserver/JsonText.h"
 
 namespace devserver {
 
@@ -10,12 +11,6 @@ namespace {
 
 bool IsSecret(const std::string& name) {
   return name == "X-AUTH" || name == "fb_token" || name == "gcm_token" || name == "access_token";
-}
-
-std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
 }
 
 }  // namespace
@@ -42,7 +37,7 @@ void RequestLog::add(Json::Value entry) {
   std::lock_guard<std::mutex> lock(m_mutex);
   entry["index"] = Json::UInt64(m_vEntries.size());
   if (m_pFile) {
-    const std::string line = Compact(entry) + "\n";
+    const std::string line = CompactJson(entry) + "\n";
     std::fwrite(line.data(), 1, line.size(), m_pFile);
     std::fflush(m_pFile);
   }

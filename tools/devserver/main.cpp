@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       std::fputs(devserver::DevServerUsage(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "hf_devserver: %s\n%s", error.c_str(), devserver::DevServerUsage());
+    std::fprintf(stderr, "hf_devserver: %s (--help lists the options)\n", error.c_str());
     return 2;
   }
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
   devserver::DevServer server(options);
   if (!server.start()) return 1;
-  std::fprintf(stderr, "hf_devserver: listening on http://127.0.0.1:%d/\n", server.port());
+  if (!options.m_bQuiet) std::fprintf(stderr, "hf_devserver: listening on http://127.0.0.1:%d/\n", server.port());
 
   std::thread watcher([&server, stopSignals]() {
     int received = 0;
