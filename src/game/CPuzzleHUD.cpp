@@ -306,6 +306,14 @@ engine::Label* CPuzzleHUD::CreateStripLabel(int index, const Vec2& position) {
   return label;
 }
 
+void CPuzzleHUD::BounceIn(engine::Label* label, float delay, float duration) {
+  // The bounce only scales; the label starts transparent, so it also fades in as it appears,
+  // otherwise the strip would stay invisible.
+  label->setOpacity(0);
+  label->runAction(Spawn::create({CCustomAction::CreateBouncyOut(delay, duration, 1),
+                                  Sequence::create({engine::DelayTime::create(delay), FadeTo::create(0.1f, 255)})}));
+}
+
 void CPuzzleHUD::RemoveStripLabels(size_t count, float stagger, float duration) {
   count = std::min(count, m_vStripLabels.size());
   for (size_t j = 0; j < count; ++j) {
@@ -330,8 +338,7 @@ void CPuzzleHUD::QuestionShow() {
   const int k = std::min(model->PAD_QuestionShownCount(0), static_cast<int>(model->m_vQuestionAlphabets.size()));
   for (int j = 0; j < k; ++j) {
     engine::Label* label = CreateStripLabel(j, StripPosition(j, k));
-    label->setOpacity(0);
-    label->runAction(CCustomAction::CreateBouncyOut(base + j * 0.033f + 0.1333f, 1, 1));
+    BounceIn(label, base + j * 0.033f + 0.1333f, 1);
     m_vStripLabels.push_back(label);
   }
   if (k > 0) SweepStripSpark(base);
@@ -404,8 +411,7 @@ void CPuzzleHUD::RelayStrip(int n, bool cycle) {
       m_vStripLabels.push_back(entry.m_pcLabel);
     } else {
       engine::Label* label = CreateStripLabel(j, position);
-      label->setOpacity(0);
-      label->runAction(CCustomAction::CreateBouncyOut(appearDelay, 0.33f, 1));
+      BounceIn(label, appearDelay, 0.33f);
       m_vStripLabels.push_back(label);
     }
   }

@@ -218,6 +218,7 @@ class CPuzzleHUD : public engine::Layer {
   void LandCoin();
   void LandScore(int amount);
   void SweepStripSpark(float delay);
+  void BounceIn(engine::Label* label, float delay, float duration);
   void RemoveGameOverParticle();
 
   float m_fGameOverAccumulator = 0.0f;
