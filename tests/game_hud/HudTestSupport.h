@@ -20,6 +20,7 @@
 #include "tests/game_model/ModelTestSupport.h"
 #include "tests/support/HeadlessHarness.h"
 #include "ui/CCustomUI.h"
+#include "ui/CMenuItemSpriteBounce.h"
 
 namespace hftest {
 
