@@ -57,6 +57,24 @@ class HudTest : public RoundModelTest {
     RoundModelTest::TearDown();
   }
 
+  // The board's tiles at their sheet size, on the placeholder texture.
+  static void AddTileFrames() {
+    std::vector<std::string> names = {"tile_empty.png", "tile_balloon.png", "ui_gameplay_background2.png"};
+    for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string("tile_") + c + ".png");
+    for (const char* special :
+         {"bomb", "heart", "coin_single", "coin_multi", "score_single", "score_multi", "start", "continue"}) {
+      names.push_back(std::string("tile_zpecial_") + special + ".png");
+    }
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->getTextureForKey("hud_placeholder");
+    ASSERT_NE(texture, nullptr);
+    for (const std::string& name : names) {
+      engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+          engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 16, 16), false, engine::Vec2::ZERO,
+                                                 engine::Size(140, 150)),
+          name);
+    }
+  }
+
   // A prepared round of the words, its strip shown.
   void StartRound(const std::vector<std::string>& words) {
     AddPack(1, 1, words);
