@@ -64,6 +64,7 @@ CPuzzleHUD* CPuzzleHUD::create() {
 }
 
 CPuzzleHUD::~CPuzzleHUD() {
+  if (m_pcGameOverParticle) m_pcGameOverParticle->release();
   if (CCommonUserData* record = Record()) {
     if (record->m_pcHUD == this) record->m_pcHUD = nullptr;
   }
