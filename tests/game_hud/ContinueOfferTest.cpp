@@ -14,8 +14,8 @@ class ContinueOffer : public HudTest {
     HudTest::SetUp();
     AddPack(1, 1, {"kata"});
     Model().m_iPaketSoalID = 1;
-    SPlayExtendServices& services = CDialogPlayExtendBase::s_sServices;
-    services = SPlayExtendServices();
+    SPlayDialogServices& services = CPlayDialog::s_sServices;
+    services = SPlayDialogServices();
     services.m_fnSoundEffect = [this](const std::string& file) { m_vSounds.push_back(file); };
     services.m_fnIsRewardedVideoReady = [this] { return m_bVideoReady; };
     services.m_fnRewardedVideoExtend = [this] { m_vEvents.push_back("video extend"); };
@@ -24,7 +24,7 @@ class ContinueOffer : public HudTest {
     services.m_fnMusicSilent = [this] { m_vEvents.push_back("silence"); };
   }
   void TearDown() override {
-    CDialogPlayExtendBase::s_sServices = SPlayExtendServices();
+    CPlayDialog::s_sServices = SPlayDialogServices();
     HudTest::TearDown();
   }
 

@@ -127,10 +127,10 @@ TEST_F(FullRound, PlaysFromTheStartTileToTheResultPanel) {
 
 TEST_F(FullRound, AContinueRewindsToTheContinueTileAndTheNextMistakeEndsTheRound) {
   m_bRealOffer = true;
-  CDialogPlayExtendBase::s_sServices = SPlayExtendServices();
-  CDialogPlayExtendBase::s_sServices.m_fnIsRewardedVideoReady = [] { return true; };
+  CPlayDialog::s_sServices = SPlayDialogServices();
+  CPlayDialog::s_sServices.m_fnIsRewardedVideoReady = [] { return true; };
   bool videoAsked = false;
-  CDialogPlayExtendBase::s_sServices.m_fnRewardedVideoExtend = [&] { videoAsked = true; };
+  CPlayDialog::s_sServices.m_fnRewardedVideoExtend = [&] { videoAsked = true; };
   StartPlaying();
   ASSERT_TRUE(TapLetters(2));
   ASSERT_TRUE(WaitForOffer());
@@ -162,7 +162,7 @@ TEST_F(FullRound, AContinueRewindsToTheContinueTileAndTheNextMistakeEndsTheRound
   EXPECT_TRUE(m_pcBoard->m_bGameOver);
   EXPECT_EQ(m_iOffers, offers);
   EXPECT_EQ(Record().m_iLastScore, 2);
-  CDialogPlayExtendBase::s_sServices = SPlayExtendServices();
+  CPlayDialog::s_sServices = SPlayDialogServices();
 }
 
 }  // namespace
