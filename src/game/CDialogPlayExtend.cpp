@@ -21,11 +21,6 @@ constexpr uint8_t kBackdropOpacity = 220;
 const engine::Color3B kYellow(255, 255, 0);
 const engine::Color3B kRed(255, 0, 0);
 const char* const kAnalyticsCategory = "extend level";
-
-CMenuItemSpriteBounce* Button(const char* frame, std::function<void()> action) {
-  return CMenuItemSpriteBounce::create(CPuzzleHUD::CreateFrameSprite(frame), [action](engine::Ref*) { action(); },
-                                       0.75f, 1);
-}
 }  // namespace
 
 // --- shared -------------------------------------------------------------------------------------
@@ -85,10 +80,10 @@ bool CDialogPlayExtend::initDialog(int, int star, int points) {
   m_pcNoVideoLabel->setVisible(!videoReady);
   m_pcCentre->addChild(m_pcNoVideoLabel);
 
-  m_pcCloseButton = Button("ui_play_extend_button_close.png", [this] { MCB_Close(); });
+  m_pcCloseButton = CreateButton("ui_play_extend_button_close.png", [this] { MCB_Close(); });
   m_pcCloseButton->setPosition(268 / s, 428 / s);
   CCustomAction::StartEndlessPuddingActionForButtonExit(m_pcCloseButton);
-  m_pcContinueButton = Button("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
+  m_pcContinueButton = CreateButton("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
   m_pcContinueButton->setPosition(0, 124 / s);
   CCustomAction::StartEndlessPuddingActionForButtonSprite(m_pcContinueButton);
   m_pcContinueButton->AttachStampSprite(CPuzzleHUD::CreateFrameSprite("ui_play_extend_video_icon.png"),
@@ -236,9 +231,9 @@ bool CDialogPlayExtend2::init() {
                                                CCustomUI::getInstance()->m_fdCartoon24Cream);
   text->setPosition(size.width / 2, size.height / 2 + 60 / s);
   frame->addChild(text);
-  m_pcNoButton = Button("ui_play_extend2_no.png", [this] { MCB_Close(); });
+  m_pcNoButton = CreateButton("ui_play_extend2_no.png", [this] { MCB_Close(); });
   m_pcNoButton->setPosition(size.width / 2 - 122 / s, size.height / 2 - 80 / s);
-  m_pcYesButton = Button("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
+  m_pcYesButton = CreateButton("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
   m_pcYesButton->setPosition(size.width / 2 + 122 / s, size.height / 2 - 80 / s);
   engine::Menu* menu = engine::Menu::create({m_pcNoButton, m_pcYesButton});
   menu->setPosition(0, 0);

@@ -7,11 +7,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
+#include "ui/CMenuItemSpriteBounce.h"
 #include "ui/CTouchBlockerNode.h"
 
 SPlayDialogServices CPlayDialog::s_sServices;
@@ -71,4 +73,9 @@ CPuzzleHUD* CPlayDialog::RunningHUD() {
   CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
   CPuzzleHUD* hud = model ? model->m_pcHUD : nullptr;
   return hud && hud->isRunning() ? hud : nullptr;
+}
+
+CMenuItemSpriteBounce* CPlayDialog::CreateButton(const char* frame, std::function<void()> action) {
+  return CMenuItemSpriteBounce::create(CPuzzleHUD::CreateFrameSprite(frame), [action](engine::Ref*) { action(); },
+                                       0.75f, 1.0f);
 }

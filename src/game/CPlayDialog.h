@@ -11,6 +11,7 @@
 namespace engine {
 class Node;
 }
+class CMenuItemSpriteBounce;
 class CPuzzleBoardLayer;
 class CPuzzleHUD;
 
@@ -44,6 +45,8 @@ class CPlayDialog : public engine::Layer {
   void PlaySound(const std::string& file);
   void Report(const std::string& category, const std::string& action, const std::string& label);
   void FadeOutAndRemove();
+  // A bouncy button (0.75, 1) of a sprite frame.
+  static CMenuItemSpriteBounce* CreateButton(const char* frame, std::function<void()> action);
   // The board and HUD of the running puzzle scene, or null.
   static CPuzzleBoardLayer* RunningBoard();
   static CPuzzleHUD* RunningHUD();
