@@ -24,9 +24,11 @@ class Menu;
 class Node;
 class ParticleBatchNode;
 class ParticleSystem;
+class ProgressTimer;
 class Sprite;
 }  // namespace engine
 class CMenuItemSpriteBounce;
+class CPanelPaketSoalList;
 class CPuzzleUserData;
 class CCommonUserData;
 
@@ -199,6 +201,42 @@ class CPuzzleHUD : public engine::Layer {
 
   // Title-screen layer (the title screen puts its content here).
   engine::Node* m_pcTitleLayer = nullptr;
+
+  // --- title screen (defined with the title screen, CPuzzleHUDTitle.cpp) -----------------------
+  void DisplayTitleScreen();
+  void RefreshDisplayData();
+  void RefreshPaketSoalList();
+  void PokeTitleScreenAfterFacebookLogin();
+  void PanelPaketSoalAscend();
+  void PanelPaketSoalDescend();
+  void AnimateLogoIn(float delay);
+  void AnimateCharsIn(float delay);
+  void AnimateCharsOut(float delay);
+  void PrepareHeartDisplay();
+  void BuildTitleScreenContent();
+  void MCB_TitleBuyHeart();
+  void MCB_TitleBuyCoin();
+  void MCB_TitleSetting();
+  void MCB_TitleVideoAds();
+  void MCB_GameCenter();
+  void MCB_TitleFacebookLogin();
+  engine::Menu* m_pcTitleMenu = nullptr;
+  engine::ProgressTimer* m_pcTitleLevelBar = nullptr;
+  engine::Label* m_pcTitleLevelLabel = nullptr;
+  engine::Label* m_pcTitleHeartLabel = nullptr;
+  engine::Label* m_pcTitleCoinLabel = nullptr;
+  CMenuItemSpriteBounce* m_pcVideoAdsButton = nullptr;
+  CMenuItemSpriteBounce* m_pcFacebookButton = nullptr;
+  engine::Sprite* m_pcTitleLogo = nullptr;
+  engine::Sprite* m_pcCharJono = nullptr;
+  engine::Sprite* m_pcCharZubo = nullptr;
+  engine::Sprite* m_pcCharSarini = nullptr;
+  CPanelPaketSoalList* m_pcPanelPaketSoal = nullptr;
+  bool m_bHeartRegenerating = false;
+  bool m_bHeartFull = false;
+  bool m_bHeartEmpty = false;
+  float m_fHeartNextSeconds = 0.0f;
+  // --- end of the title screen's members ------------------------------------------------------
 
  private:
   CPuzzleUserData* Model() const;
