@@ -34,8 +34,8 @@ class CCommonUserData;
 
 // What the HUD asks of the screens and services around it. The puzzle scene, the audio helper,
 // the ads and the bridges fill these in. A hook left empty is not called, except the sounds,
-// which then go straight to the engine's players. The scene hooks are only set while the puzzle
-// scene is the running one.
+// which then go straight to the engine's players, and analytics, which then goes to AnalyticsX.
+// The scene hooks are only set while the puzzle scene is the running one.
 struct SPuzzleHUDHooks {
   // One sound effect on the main player, and one on the secondary (older) player.
   std::function<void(const std::string& file)> m_fnSoundEffect;
