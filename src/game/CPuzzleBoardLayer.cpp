@@ -319,7 +319,7 @@ void CPuzzleBoardLayer::PAD_TouchesBegan() {
       if (IsLetter(tile->m_eType)) {
         JudgeLetter(tile, &stop);
       } else {
-        JudgeSpecial(tile, &stop);
+        JudgeSpecial(tile);
       }
       // Once the round has ended nothing more may count towards its result.
       if (m_bGameOver) stop = true;
@@ -402,7 +402,7 @@ void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
   }
 }
 
-void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile, bool*) {
+void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile) {
   switch (tile->m_eType) {
     case K_TILE_TYPE_BOMB:
       RemoveContent(tile);
@@ -461,10 +461,22 @@ void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile, bool*) {
 
 // --- mistakes and the continue -------------------------------------------------------------------
 
-void CPuzzleBoardLayer::PAD_MistakeAlphabet() {
-  PlaySound("se_mistake.mp3");
+void CPuzzleBoardLayer::SignalMistake(const char* sound) {
+  PlaySound(sound);
   if (m_sHooks.m_fnMusicPause) m_sHooks.m_fnMusicPause();
   if (m_sHooks.m_fnSceneScreenFlash) m_sHooks.m_fnSceneScreenFlash();
+}
+
+void CPuzzleBoardLayer::OfferContinueOrEnd() {
+  if (m_iExtendState == 0) {
+    ExtendOffer(false);
+  } else {
+    TriggerGameOver(kGameOverDelay);
+  }
+}
+
+void CPuzzleBoardLayer::PAD_MistakeAlphabet() {
+  SignalMistake("se_mistake.mp3");
   if (m_iExtendState != 0) {
     TriggerGameOver(kGameOverDelay);
     return;
@@ -478,14 +490,8 @@ void CPuzzleBoardLayer::PAD_MistakeAlphabet() {
 }
 
 void CPuzzleBoardLayer::PAD_MistakeBomb() {
-  PlaySound("se_bomb_explode.mp3");
-  if (m_sHooks.m_fnMusicPause) m_sHooks.m_fnMusicPause();
-  if (m_sHooks.m_fnSceneScreenFlash) m_sHooks.m_fnSceneScreenFlash();
-  if (m_iExtendState == 0) {
-    ExtendOffer(false);
-  } else {
-    TriggerGameOver(kGameOverDelay);
-  }
+  SignalMistake("se_bomb_explode.mp3");
+  OfferContinueOrEnd();
 }
 
 void CPuzzleBoardLayer::PAD_MistakeMissTrigger(int column) {
@@ -495,14 +501,8 @@ void CPuzzleBoardLayer::PAD_MistakeMissTrigger(int column) {
   if (column >= 0 && static_cast<size_t>(column) < model.m_vSecondsPerTile.size()) {
     ScheduleRewind(static_cast<unsigned>(model.m_vSecondsPerTile[column] / REWIND_INTERVAL));
   }
-  PlaySound("se_mistake.mp3");
-  if (m_sHooks.m_fnMusicPause) m_sHooks.m_fnMusicPause();
-  if (m_sHooks.m_fnSceneScreenFlash) m_sHooks.m_fnSceneScreenFlash();
-  if (m_iExtendState == 0) {
-    ExtendOffer(false);
-  } else {
-    TriggerGameOver(kGameOverDelay);
-  }
+  SignalMistake("se_mistake.mp3");
+  OfferContinueOrEnd();
 }
 
 void CPuzzleBoardLayer::ScheduleRewind(unsigned repeat) {

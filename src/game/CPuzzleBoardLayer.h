@@ -123,10 +123,14 @@ class CPuzzleBoardLayer : public engine::Layer {
   STileEntity* FindTileUnderHeldTouch(int type) const;
   bool HolderContains(const STileEntity* tile, const engine::Vec2& worldPoint) const;
   void JudgeLetter(STileEntity* tile, bool* stopJudging);
-  void JudgeSpecial(STileEntity* tile, bool* stopJudging);
+  void JudgeSpecial(STileEntity* tile);
   void AddTileEffect(STileEntity* tile, int particleId);
   void RemoveContent(STileEntity* tile);
   void PlaySound(const char* file);
+  // Sound, music paused, screen flash: what every mistake does first.
+  void SignalMistake(const char* sound);
+  // The first mistake offers a continue; any later one ends the round.
+  void OfferContinueOrEnd();
   void ScheduleRewind(unsigned repeat);
   engine::Vec2 ContentWorldCentre(const STileEntity* tile) const;
 

@@ -36,23 +36,17 @@ bool SPuzzleActiveData::HashCheck() const {
   return std::memcmp(digest, m_aDigest, GET_HASH_LENGTH) == 0;
 }
 
-void SPuzzleActiveData::ModifyScore(int delta) {
+void SPuzzleActiveData::Modify(int32_t& field, int delta) {
   if (!HashCheck()) {
     engine::log("[SPuzzleActiveData] round numbers failed their check; reset");
     Reset();
   }
-  m_iScore = SaturatedAdd(m_iScore, delta);
+  field = SaturatedAdd(field, delta);
   Seal();
 }
 
-void SPuzzleActiveData::ModifyCoin(int delta) {
-  if (!HashCheck()) {
-    engine::log("[SPuzzleActiveData] round numbers failed their check; reset");
-    Reset();
-  }
-  m_iCoin = SaturatedAdd(m_iCoin, delta);
-  Seal();
-}
+void SPuzzleActiveData::ModifyScore(int delta) { Modify(m_iScore, delta); }
+void SPuzzleActiveData::ModifyCoin(int delta) { Modify(m_iCoin, delta); }
 
 int SPuzzleActiveData::GetScore() const { return HashCheck() ? m_iScore : 0; }
 int SPuzzleActiveData::GetCoin() const { return HashCheck() ? m_iCoin : 0; }

@@ -25,6 +25,8 @@ struct SPuzzleActiveData {
 
  private:
   void Seal();
+  // Checks the pair (dropping it to zero when it fails), changes one field, seals again.
+  void Modify(int32_t& field, int delta);
   void Digest(unsigned char out[GET_HASH_LENGTH]) const;
 
   unsigned char m_aDigest[GET_HASH_LENGTH] = {};

@@ -231,6 +231,12 @@ TEST(ParticleSetup, GravityMotionFollowsTheScaleRuleAndRadiusMotionDoesNot) {
   }
 }
 
+// A system set up from a record of our own, as the table's ones are.
+engine::ParticleSystem* FromRecord(const SParticleData& d) {
+  auto* system = new engine::ParticleSystem();
+  return engine::finishCreate(system, CParticleData::InitParticleSystem(system, &d));
+}
+
 TEST(ParticleSetup, RecordFieldsReachTheSystemAndTexturesComeThroughTheCache) {
   HeadlessHarness harness;
   ScopedTempDir dir;
@@ -247,8 +253,8 @@ TEST(ParticleSetup, RecordFieldsReachTheSystemAndTexturesComeThroughTheCache) {
   d.startColorRed = 0.25f;
   d.finishColorVarianceAlpha = 0.5f;
   d.rotationIsDir = 1;
-  engine::RefPtr<engine::ParticleSystem> system = engine::ParticleSystem::createWithTotalParticles(1);
-  ASSERT_TRUE(CParticleData::InitParticleSystem(system.get(), &d));
+  engine::RefPtr<engine::ParticleSystem> system = FromRecord(d);
+  ASSERT_NE(system.get(), nullptr);
   EXPECT_EQ(system->getPosition(), engine::Vec2(12.0f, -7.0f));
   EXPECT_EQ(system->getPosVar(), engine::Vec2(30.0f, d.sourcePositionVariancey));
   EXPECT_FLOAT_EQ(system->getStartColor().r, 0.25f);
@@ -264,8 +270,8 @@ TEST(ParticleSetup, RecordFieldsReachTheSystemAndTexturesComeThroughTheCache) {
   for (const char* name : {"", "par_nowhere.pvr.ccz"}) {
     SCOPED_TRACE(name);
     d.textureFileName = name;
-    engine::RefPtr<engine::ParticleSystem> bare = engine::ParticleSystem::createWithTotalParticles(1);
-    EXPECT_TRUE(CParticleData::InitParticleSystem(bare.get(), &d));
+    engine::RefPtr<engine::ParticleSystem> bare = FromRecord(d);
+    ASSERT_NE(bare.get(), nullptr);
     EXPECT_EQ(bare->getTexture(), nullptr);
   }
 
@@ -273,8 +279,8 @@ TEST(ParticleSetup, RecordFieldsReachTheSystemAndTexturesComeThroughTheCache) {
   // at a negative rate (its duration of -1 gives nothing to spread the particles over).
   d.emissionRate = 0.0f;
   d.particleLifespan = 2.0f;
-  engine::RefPtr<engine::ParticleSystem> endless = engine::ParticleSystem::createWithTotalParticles(1);
-  ASSERT_TRUE(CParticleData::InitParticleSystem(endless.get(), &d));
+  engine::RefPtr<engine::ParticleSystem> endless = FromRecord(d);
+  ASSERT_NE(endless.get(), nullptr);
   EXPECT_FLOAT_EQ(endless->getEmissionRate(), 7.5f);
   endless->update(0.5f);
   EXPECT_GT(endless->getParticleCount(), 0);
