@@ -49,6 +49,14 @@ TEST(AutoplayRun, PlaysARoundToGameOverGoesHomeAndLeavesASavedRecord) {
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("TutorialComic"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("TotalPlayGlobal"), std::string::npos) << shown.out;
+
+  // The round's result went into the saved record: read it back as the next launch would.
+  engine::FileUtils::getInstance()->setWritablePath(dir.path() + "/files/");
+  CCommonUserData reloaded;
+  reloaded.LoadData();
+  EXPECT_EQ(reloaded.m_mData["TotalPlayGlobal"].asInt(), 1);
+  EXPECT_TRUE(reloaded.m_mData["TutorialComic"].asBool());
+  EXPECT_GT(reloaded.PaketSoalScoreGet(1), 0);
 }
 
 }  // namespace
