@@ -249,7 +249,7 @@ void SdlRenderer::beginFrame(const Color4F& clearColor) {
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
-  if (m_renderer != nullptr) {
+  if (m_renderer != nullptr && m_presenting) {
     SDL_UpdateTexture(m_presented, nullptr, m_screen.rgba.data(), m_screen.width * 4);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_presented, nullptr, nullptr);

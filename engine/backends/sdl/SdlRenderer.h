@@ -53,6 +53,9 @@ class SdlRenderer : public Renderer {
   bool saveScreenshot(const std::string& path);
 
   size_t getTextureCount() const { return m_textures.size(); }
+  // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
+  // without presenting, so vsync waits once per shown frame).
+  void setPresenting(bool presenting) { m_presenting = presenting; }
 
   struct Bitmap {
     int width = 0;
@@ -71,6 +74,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* m_renderer = nullptr;  // the window's, owned; null offscreen
   SDL_Texture* m_presented = nullptr;  // the frame as the window shows it
   Bitmap m_screen;
+  bool m_presenting = true;
   float m_sceneWidth = 0.0f;
   float m_sceneHeight = 0.0f;
 
