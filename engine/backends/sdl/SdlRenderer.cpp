@@ -113,6 +113,10 @@ struct ClipBox {
   int x0, y0, x1, y1;  // pixels, x1/y1 exclusive
 };
 
+inline uint8_t toByte(float f) {
+  return static_cast<uint8_t>(f <= 0.0f ? 0 : f >= 1.0f ? 255 : static_cast<int>(f * 255.0f + 0.5f));
+}
+
 // Fills one triangle: pixel centres inside it (edges shared by two triangles are drawn once).
 void fillTriangle(SdlRenderer::Bitmap& dst, const ClipBox& clip, const Point& a, const Point& b, const Point& c,
                   const SdlRenderer::Bitmap* tex, const BlendFunc& blend) {
@@ -124,45 +128,68 @@ void fillTriangle(SdlRenderer::Bitmap& dst, const ClipBox& clip, const Point& a,
   const int maxY = std::min(clip.y1 - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
   if (minX > maxX || minY > maxY) return;
   const float inv = 1.0f / area;
-  // Edge functions, signed so that inside is positive whatever the winding.
-  auto edge = [&](const Point& p, const Point& q, float x, float y) {
-    return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * inv;
+  // Edge function of p→q at (x, y), normalised so that inside is positive whatever the winding;
+  // it grows by dx per pixel to the right.
+  struct Edge {
+    float start, dx, dy;
+    bool ownsZero;
   };
-  // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
-  auto owns = [&](const Point& p, const Point& q, float w) {
-    if (w > 0) return true;
-    if (w < 0) return false;
-    const float dx = (q.x - p.x) * inv, dy = (q.y - p.y) * inv;
-    return dy < 0 || (dy == 0 && dx > 0);
+  auto makeEdge = [&](const Point& p, const Point& q) {
+    Edge e;
+    const float ex = (q.x - p.x) * inv, ey = (q.y - p.y) * inv;
+    e.dx = -ey;
+    e.dy = ex;
+    e.start = ex * (minY + 0.5f - p.y) - ey * (minX + 0.5f - p.x);
+    // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
+    e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
+    return e;
   };
+  const Edge ea = makeEdge(b, c), eb = makeEdge(c, a), ec = makeEdge(a, b);
+  const bool uniformColour = std::memcmp(a.c, b.c, sizeof a.c) == 0 && std::memcmp(a.c, c.c, sizeof a.c) == 0;
+  const bool premultipliedOver = blend.src == 1 && blend.dst == 771;
+  const bool straightOver = blend.src == 770 && blend.dst == 771;
+  const bool replace = blend.src == 1 && blend.dst == 0;
+
   for (int y = minY; y <= maxY; ++y) {
-    const float py = y + 0.5f;
-    uint8_t* row = &dst.rgba[static_cast<size_t>(y) * dst.width * 4];
-    for (int x = minX; x <= maxX; ++x) {
-      const float px = x + 0.5f;
-      const float wa = edge(b, c, px, py), wb = edge(c, a, px, py), wc = edge(a, b, px, py);
-      if (!owns(b, c, wa) || !owns(c, a, wb) || !owns(a, b, wc)) continue;
+    float wa = ea.start + ea.dy * (y - minY), wb = eb.start + eb.dy * (y - minY), wc = ec.start + ec.dy * (y - minY);
+    uint8_t* p = &dst.rgba[(static_cast<size_t>(y) * dst.width + minX) * 4];
+    for (int x = minX; x <= maxX; ++x, p += 4, wa += ea.dx, wb += eb.dx, wc += ec.dx) {
+      if (wa < 0 || wb < 0 || wc < 0) continue;
+      if ((wa == 0 && !ea.ownsZero) || (wb == 0 && !eb.ownsZero) || (wc == 0 && !ec.ownsZero)) continue;
       float s[4];
-      for (int i = 0; i < 4; ++i) s[i] = a.c[i] * wa + b.c[i] * wb + c.c[i] * wc;
+      if (uniformColour) {
+        std::memcpy(s, a.c, sizeof s);
+      } else {
+        for (int i = 0; i < 4; ++i) s[i] = a.c[i] * wa + b.c[i] * wb + c.c[i] * wc;
+      }
       if (tex != nullptr) {
         float t[4];
         sampleTexture(*tex, a.u * wa + b.u * wb + c.u * wc, a.v * wa + b.v * wb + c.v * wc, t);
         for (int i = 0; i < 4; ++i) s[i] *= t[i];
       }
-      uint8_t* p = row + x * 4;
+      if (replace || ((premultipliedOver || straightOver) && s[3] >= 1.0f)) {
+        for (int i = 0; i < 4; ++i) p[i] = toByte(s[i]);
+        continue;
+      }
+      if (premultipliedOver || straightOver) {
+        if (s[3] <= 0.0f && (straightOver || (s[0] <= 0.0f && s[1] <= 0.0f && s[2] <= 0.0f))) continue;
+        const float k = premultipliedOver ? 1.0f : s[3];
+        const float keep = 1.0f - s[3];
+        for (int i = 0; i < 3; ++i) p[i] = toByte(s[i] * k + p[i] * (1.0f / 255.0f) * keep);
+        p[3] = toByte(s[3] * (premultipliedOver ? 1.0f : s[3]) + p[3] * (1.0f / 255.0f) * keep);
+        continue;
+      }
       float d[4];
       for (int i = 0; i < 4; ++i) d[i] = p[i] * (1.0f / 255.0f);
       for (int i = 0; i < 4; ++i) {
-        const float o = s[i] * blendFactor(blend.src, s, d, i) + d[i] * blendFactor(blend.dst, s, d, i);
-        p[i] = static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, o)) * 255.0f));
+        p[i] = toByte(s[i] * blendFactor(blend.src, s, d, i) + d[i] * blendFactor(blend.dst, s, d, i));
       }
     }
   }
 }
 
 void fill(SdlRenderer::Bitmap& bitmap, const Color4F& color) {
-  auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, f)) * 255.0f)); };
-  const uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const uint8_t px[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
   for (size_t i = 0; i < bitmap.rgba.size(); i += 4) std::memcpy(&bitmap.rgba[i], px, 4);
 }
 
@@ -292,6 +319,8 @@ void SdlRenderer::submit(const RenderCommand& command) {
 
 void SdlRenderer::draw(const RenderCommand& command) {
   if (command.vertices.empty()) return;
+  // A catch-up step of the desktop loop is never shown: its screen needs no pixels.
+  if (!m_presenting && m_renderer != nullptr && m_activeTarget == kNoTexture) return;
   const Bitmap* tex = command.texture != kNoTexture ? find(command.texture) : nullptr;
   if (command.texture != kNoTexture && (tex == nullptr || command.texture == m_activeTarget)) {
     warnOnce("a command names a texture this renderer does not have (or the open target)");
