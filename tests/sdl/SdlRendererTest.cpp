@@ -128,6 +128,36 @@ TEST(SdlRendererTest, WorldIsYUpAndRotatedGeometryLandsWhereItsVerticesAre) {
   EXPECT_EQ(r->getDrawCalls(), 2u);
 }
 
+TEST(SdlRendererTest, FansAndSharedEdgesCoverEachPixelExactlyOnce) {
+  // Additive grey: a pixel drawn twice shows 160, one left out shows 0.
+  auto r = SdlRenderer::createOffscreen(21, 21);
+  ASSERT_NE(r, nullptr);
+  r->beginFrame(Color4F(0, 0, 0, 1));
+  RenderCommand fan;
+  fan.blend = BlendFunc{1, 1};
+  auto v = [](float x, float y) {
+    Vertex out;
+    out.position = Vec2(x, y);
+    out.color = Color4B(80, 80, 80, 255);
+    return out;
+  };
+  // Twelve slices around (10.5, 10.5), the centre of a pixel, as a dot is drawn.
+  fan.vertices.push_back(v(10.5f, 10.5f));
+  for (int i = 0; i <= 12; ++i) {
+    const float t = static_cast<float>(i) * 3.14159265f / 6;
+    fan.vertices.push_back(v(10.5f + 9 * std::cos(t), 10.5f + 9 * std::sin(t)));
+  }
+  for (uint16_t i = 1; i <= 12; ++i) {
+    for (uint16_t k : {uint16_t(0), i, uint16_t(i + 1)}) fan.indices.push_back(k);
+  }
+  r->submit(fan);
+  r->endFrame();
+  Picture p = screen(*r);
+  for (int y = 4; y <= 16; ++y) {
+    for (int x = 4; x <= 16; ++x) EXPECT_EQ(p.at(x, y).r, 80) << x << "," << y;
+  }
+}
+
 TEST(SdlRendererTest, ScissorsNestAndAnEmptyOneHidesEverything) {
   auto r = SdlRenderer::createOffscreen(20, 20);
   ASSERT_NE(r, nullptr);

@@ -120,42 +120,49 @@ inline uint8_t toByte(float f) {
 // Fills one triangle: pixel centres inside it (edges shared by two triangles are drawn once).
 void fillTriangle(SdlRenderer::Bitmap& dst, const ClipBox& clip, const Point& a, const Point& b, const Point& c,
                   const SdlRenderer::Bitmap* tex, const BlendFunc& blend) {
-  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  if (std::fabs(area) < 1e-8f) return;
-  const int minX = std::max(clip.x0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-  const int maxX = std::min(clip.x1 - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-  const int minY = std::max(clip.y0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-  const int maxY = std::min(clip.y1 - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
+  // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
+  // holes in the middle of a fan, no seams drawn twice).
+  auto snap = [](float f) { return std::round(static_cast<double>(f) * 16.0) / 16.0; };
+  const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y), cx = snap(c.x), cy = snap(c.y);
+  const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  if (area == 0.0) return;
+  const double orient = area > 0 ? 1.0 : -1.0;
+  const double inv = 1.0 / std::fabs(area);
+  const int minX = std::max(clip.x0, static_cast<int>(std::floor(std::min({ax, bx, cx}))));
+  const int maxX = std::min(clip.x1 - 1, static_cast<int>(std::ceil(std::max({ax, bx, cx}))));
+  const int minY = std::max(clip.y0, static_cast<int>(std::floor(std::min({ay, by, cy}))));
+  const int maxY = std::min(clip.y1 - 1, static_cast<int>(std::ceil(std::max({ay, by, cy}))));
   if (minX > maxX || minY > maxY) return;
-  const float inv = 1.0f / area;
-  // Edge function of p→q at (x, y), normalised so that inside is positive whatever the winding;
-  // it grows by dx per pixel to the right.
+  // Edge function of p→q at a pixel centre, signed so that inside is positive whatever the
+  // winding; it grows by dx per pixel to the right and dy per row down.
   struct Edge {
-    float start, dx, dy;
+    double start, dx, dy;
     bool ownsZero;
   };
-  auto makeEdge = [&](const Point& p, const Point& q) {
+  auto makeEdge = [&](double px, double py, double qx, double qy) {
     Edge e;
-    const float ex = (q.x - p.x) * inv, ey = (q.y - p.y) * inv;
+    const double ex = (qx - px) * orient, ey = (qy - py) * orient;
     e.dx = -ey;
     e.dy = ex;
-    e.start = ex * (minY + 0.5f - p.y) - ey * (minX + 0.5f - p.x);
+    e.start = ex * (minY + 0.5 - py) - ey * (minX + 0.5 - px);
     // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
     e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
     return e;
   };
-  const Edge ea = makeEdge(b, c), eb = makeEdge(c, a), ec = makeEdge(a, b);
+  const Edge ea = makeEdge(bx, by, cx, cy), eb = makeEdge(cx, cy, ax, ay), ec = makeEdge(ax, ay, bx, by);
   const bool uniformColour = std::memcmp(a.c, b.c, sizeof a.c) == 0 && std::memcmp(a.c, c.c, sizeof a.c) == 0;
   const bool premultipliedOver = blend.src == 1 && blend.dst == 771;
   const bool straightOver = blend.src == 770 && blend.dst == 771;
   const bool replace = blend.src == 1 && blend.dst == 0;
 
   for (int y = minY; y <= maxY; ++y) {
-    float wa = ea.start + ea.dy * (y - minY), wb = eb.start + eb.dy * (y - minY), wc = ec.start + ec.dy * (y - minY);
+    double ra = ea.start + ea.dy * (y - minY), rb = eb.start + eb.dy * (y - minY), rc = ec.start + ec.dy * (y - minY);
     uint8_t* p = &dst.rgba[(static_cast<size_t>(y) * dst.width + minX) * 4];
-    for (int x = minX; x <= maxX; ++x, p += 4, wa += ea.dx, wb += eb.dx, wc += ec.dx) {
-      if (wa < 0 || wb < 0 || wc < 0) continue;
-      if ((wa == 0 && !ea.ownsZero) || (wb == 0 && !eb.ownsZero) || (wc == 0 && !ec.ownsZero)) continue;
+    for (int x = minX; x <= maxX; ++x, p += 4, ra += ea.dx, rb += eb.dx, rc += ec.dx) {
+      if (ra < 0 || rb < 0 || rc < 0) continue;
+      if ((ra == 0 && !ea.ownsZero) || (rb == 0 && !eb.ownsZero) || (rc == 0 && !ec.ownsZero)) continue;
+      const float wa = static_cast<float>(ra * inv), wb = static_cast<float>(rb * inv), wc = static_cast<float>(rc * inv);
       float s[4];
       if (uniformColour) {
         std::memcpy(s, a.c, sizeof s);
