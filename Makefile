@@ -5,7 +5,7 @@ JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
 
-.PHONY: deps configure build play test test-asan bench clean
+.PHONY: deps configure build play devserver test test-asan bench clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,10 @@ build: configure
 play: build
 	@if [ -x $(BUILD_DIR)/src/hurufall ]; then $(BUILD_DIR)/src/hurufall $(ARGS); \
 	 else $(BUILD_DIR)/src/hftool --help; fi
+
+# Builds and runs the development game server on 127.0.0.1 (see the README).
+devserver: build
+	@$(BUILD_DIR)/tools/devserver/hf_devserver $(ARGS)
 
 # Builds and runs the whole test suite.
 test: build

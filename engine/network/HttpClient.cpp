@@ -164,6 +164,11 @@ void HttpClient::perform(Worker* worker, HttpResponse& response) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(easy, CURLOPT_URL, request.getUrl().c_str());
   restrictToHttp(easy);
+  // One transfer, one connection. On a kept-alive connection that the peer closed without an
+  // answer, libcurl silently sends the request a second time; the game counts its own attempts
+  // against hard limits, so a request must never go out more often than the caller asked.
+  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -1,6 +1,7 @@
 #pragma once
 // The drawable nodes and their caches in one include.
 #include "engine/scene/AnimationCacheLoader.h"
+#include "engine/scene/DrawCommand.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/FontDefinition.h"
 #include "engine/scene/Image.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/platform/Director.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/scene/DrawCommand.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLayout.h"
@@ -11,10 +10,9 @@
 namespace engine {
 namespace {
 
-// The headless renderer shows nothing, so rasterizing text for it would only cost time.
-bool rendererWantsPixels(const Renderer* renderer) {
-  return renderer != nullptr && dynamic_cast<const NullRenderer*>(renderer) == nullptr;
-}
+// A renderer that shows nothing (the headless one) gets no text pixels: rasterizing for it would
+// only cost time.
+bool rendererWantsPixels(const Renderer* renderer) { return renderer != nullptr && renderer->wantsPixels(); }
 
 }  // namespace
 

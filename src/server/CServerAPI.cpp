@@ -1,13 +1,19 @@
 #include "server/CServerAPI.h"
 
 #include <cstdint>
+#include <memory>
 
+#include <json/reader.h>
+#include <json/value.h>
+
+#include "bridges/AnalyticsX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
 #include "data/CHmacSha256.h"
 #include "data/Utilities.h"
 #include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
 #include "server/FormEncoding.h"
 
 namespace {
@@ -29,6 +35,9 @@ const CBuildConfig& Config() {
 }  // namespace
 
 CServerAPI* CServerAPI::s_pInstance = nullptr;
+unsigned CServerAPI::s_uGenerations = 0;
+
+CServerAPI::CServerAPI() : m_uGeneration(++s_uGenerations) {}
 
 CServerAPI* CServerAPI::getInstance() {
   if (!s_pInstance) s_pInstance = new CServerAPI();
@@ -89,4 +98,86 @@ void CServerAPI::GenerateXAuth(const char* data, unsigned length, std::string& o
     out.push_back(kHex[byte >> 4]);
     out.push_back(kHex[byte & 0x0f]);
   }
+}
+
+// ---- Sending and receiving ------------------------------------------------------------------
+
+void CServerAPI::init() {
+  m_pcCommonUserData = CAppDataAccessHelper::m_pcCommonUserData;
+  m_vPendingPackQueue.clear();
+  if (!m_pcCommonUserData) engine::log("CServerAPI: init() without a player record; requests stay unsent");
+}
+
+bool CServerAPI::PassAttempt(K_REQUEST request) {
+  const int limit = request == K_REQUEST_GET_IP_ADDRESS ? IP_ADDRESS_ATTEMPT_LIMIT : ATTEMPT_LIMIT;
+  if (m_aAttempts[request] >= limit) {
+    // This ends a chain of retries; the next call from elsewhere may send again.
+    m_aAttempts[request] = 0;
+    return false;
+  }
+  ++m_aAttempts[request];
+  return true;
+}
+
+void CServerAPI::Send(const std::string& url, bool post, const std::string& body, const std::string& tag,
+                      ResponseHandler handler) {
+  auto request = engine::HttpRequest::create();
+  request->setUrl(url);
+  request->setRequestType(post ? engine::HttpRequest::Type::POST : engine::HttpRequest::Type::GET);
+  if (post) request->setRequestData(body);
+  request->setTag(tag);
+  // The callback finds the client again rather than holding it: after purgeInstance() (or a new
+  // instance in its place) a late answer has nobody to talk to and is dropped.
+  const unsigned generation = m_uGeneration;
+  request->setResponseCallback([generation, handler](engine::HttpClient*, engine::HttpResponse* response) {
+    CServerAPI* api = s_pInstance;
+    if (api == nullptr || api->m_uGeneration != generation) return;
+    handler(*api, response);
+  });
+  engine::HttpClient::getInstance().send(std::move(request));
+}
+
+bool CServerAPI::ParseAnswer(engine::HttpResponse* response, Json::Value& answer) {
+  const std::vector<char>& body = response->getResponseData();
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  const char* begin = body.data();
+  if (!reader->parse(begin, begin + body.size(), &answer, &errors)) {
+    engine::log("CServerAPI: answer from %s is not JSON; dropped", response->getHttpRequest()->getTag().c_str());
+    return false;
+  }
+  return true;
+}
+
+void CServerAPI::PostForm(K_REQUEST request, const std::string& path, const FormPairs& pairs,
+                          const std::string& query, RetryHandler retry, AnswerHandler handle) {
+  const std::string endpoint = Config().ApiBaseUrl() + path;
+  std::string body;
+  GenerateRequiredParam(body, endpoint);
+  for (const auto& [name, value] : pairs) AppendFormPair(body, name, value);
+  const std::string url = endpoint + GenerateUrlDistraction() + query;
+  // The tag names the endpoint in log lines; the URL itself carries the player's segment.
+  Send(url, true, body, path,
+       [request, retry = std::move(retry), handle = std::move(handle)](CServerAPI& api,
+                                                                       engine::HttpResponse* response) {
+         if (response == nullptr || !response->isSucceed()) {
+           retry(api);
+           return;
+         }
+         Json::Value answer;
+         if (!ParseAnswer(response, answer)) return;
+         api.m_aAttempts[request] = 0;
+         if (handle) handle(api, answer);
+       });
+}
+
+CServerAPI::FormPairs CServerAPI::IdentityPairs() const {
+  return {{"username", m_pcCommonUserData->GetPlayerFacebookUsername()},
+          {"fb_uid", m_pcCommonUserData->GetPlayerFacebookID()}};
+}
+
+void CServerAPI::ReportAnalytics(const char* category, const char* action, const char* label) {
+  AnalyticsX::sharedAnalyticsX()->reportEvent(category, action, label, "");
 }

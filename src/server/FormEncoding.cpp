@@ -41,3 +41,53 @@ void AppendFormPair(std::string& out, const std::string& name, const std::string
 void AppendFormPair(std::string& out, const std::string& name, long long value) {
   AppendFormPair(out, name, std::to_string(value));
 }
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool FormDecode(const std::string& text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= text.size()) return false;
+      const int h = HexValue(text[i + 1]), l = HexValue(text[i + 2]);
+      if (h < 0 || l < 0) return false;
+      out.push_back(static_cast<char>(h * 16 + l));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return true;
+}
+
+bool ParseFormPairs(const std::string& text, FormPairs& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('&', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) {
+      const std::string piece = text.substr(start, end - start);
+      const size_t equals = piece.find('=');
+      std::string name, value;
+      if (!FormDecode(piece.substr(0, equals), name)) return false;
+      if (equals != std::string::npos && !FormDecode(piece.substr(equals + 1), value)) return false;
+      out.emplace_back(std::move(name), std::move(value));
+    }
+    start = end + 1;
+  }
+  return true;
+}

@@ -33,6 +33,8 @@ bool decodeWithLibrary(const std::vector<uint8_t>& png, int& w, int& h, std::vec
   return true;
 }
 
+class TextureCacheTest : public DrawablesTest {};
+
 TEST(ImageTest, PngWeWriteDecodesToTheSamePixelsInAConformingReader) {
   Image image = hftest::gradientImage(37, 11, 200);  // odd width: no row padding can hide
   std::vector<uint8_t> png;
@@ -63,6 +65,18 @@ TEST(ImageTest, PremultipliedImagesAreWrittenWithStraightAlpha) {
   for (size_t i = 0; i < back.getData().size(); ++i) EXPECT_NEAR(back.getData()[i], image.getData()[i], 2) << i;
 }
 
+TEST_F(TextureCacheTest, JpegPicturesLoadLikePngs) {
+  // A JPEG written by SDL2_image's own encoder, as the comic pages are.
+  Image source = hftest::gradientImage(24, 16);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(source.getData().data(), 24, 16, 32, 24 * 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(IMG_SaveJPG(surface, dir.file("comic3.jpg").c_str(), 90), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  Sprite* page = Sprite::create("comic3.jpg");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getContentSize(), Size(24, 16));
+}
+
 TEST(ImageTest, GarbageAndEmptyDataAreRefused) {
   Image image;
   const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -71,8 +85,6 @@ TEST(ImageTest, GarbageAndEmptyDataAreRefused) {
   EXPECT_FALSE(image.initWithRawData(junk, 0, 2));
   EXPECT_FALSE(image.isValid());
 }
-
-class TextureCacheTest : public DrawablesTest {};
 
 TEST_F(TextureCacheTest, OneEntryPerFileAndRemovalNeverPullsATextureFromASprite) {
   writePng("a.png", hftest::gradientImage(8, 4));

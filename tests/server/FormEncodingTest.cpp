@@ -32,4 +32,27 @@ TEST(FormEncodingTest, PairsJoinWithAmpersands) {
   EXPECT_EQ(out, "name=a%3Db%26c&count=0&delta=-12&odd+name=");
 }
 
+TEST(FormEncodingTest, DecodeUndoesEncodeAndRefusesBrokenEscapes) {
+  for (const std::string& text : {std::string(), std::string("a b&c=d+e%"), std::string("caf\xc3\xa9\r\n"),
+                                  std::string("\x00\xff", 2)}) {
+    std::string back;
+    ASSERT_TRUE(FormDecode(FormEncode(text), back));
+    EXPECT_EQ(back, text);
+  }
+  std::string out;
+  EXPECT_TRUE(FormDecode("%7e%7E", out));
+  EXPECT_EQ(out, "~~");
+  for (const char* broken : {"%", "%4", "a%zz", "%G0"}) EXPECT_FALSE(FormDecode(broken, out)) << broken;
+}
+
+TEST(FormEncodingTest, PairsComeBackInTheOrderSent) {
+  FormPairs pairs;
+  ASSERT_TRUE(ParseFormPairs("b=2&a=x%26y=z&&flag&empty=&b=3", pairs));
+  const FormPairs expected = {{"b", "2"}, {"a", "x&y=z"}, {"flag", ""}, {"empty", ""}, {"b", "3"}};
+  EXPECT_EQ(pairs, expected);
+  EXPECT_TRUE(ParseFormPairs("", pairs));
+  EXPECT_TRUE(pairs.empty());
+  EXPECT_FALSE(ParseFormPairs("a=1&b=%2", pairs));
+}
+
 }  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// The client against the development game server: a fresh device (ServerClientFixture) pointed at
+// an hf_devserver on a free loopback port, with helpers to read what the server saw.
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/network/HttpClient.h"
+#include "server/FormEncoding.h"
+#include "tests/server/ServerClientFixture.h"
+#include "tests/support/DevServerProcess.h"
+
+class DevServerClientFixture : public ServerClientFixture {
+ protected:
+  // Extra flags for the server; called before it starts.
+  virtual std::vector<std::string> ServerArgs() { return {}; }
+
+  void SetUp() override {
+    ServerClientFixture::SetUp();
+    ASSERT_TRUE(m_server.start(ServerArgs())) << m_server.lastError();
+    const std::string base = m_server.baseUrl();
+    PointAt(base, {base + "ipecho/1", base + "ipecho/2"});
+  }
+  void TearDown() override {
+    ServerClientFixture::TearDown();
+    m_server.stop();
+  }
+
+  // One request to the server outside the client under test (inspection and set-up routes).
+  Json::Value Dev(const std::string& path, const std::string& form = std::string()) {
+    auto request = engine::HttpRequest::create();
+    request->setUrl(m_server.baseUrl() + path);
+    if (!form.empty()) {
+      request->setRequestType(engine::HttpRequest::Type::POST);
+      request->setRequestData(form);
+    }
+    bool done = false;
+    std::string body;
+    request->setResponseCallback([&](engine::HttpClient*, engine::HttpResponse* response) {
+      done = true;
+      body = response->getResponseDataString();
+    });
+    engine::HttpClient::getInstance().send(request);
+    EXPECT_TRUE(pumpMainThreadUntil([&] { return done; }));
+    Json::Value parsed;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    reader->parse(body.data(), body.data() + body.size(), &parsed, nullptr);
+    return parsed;
+  }
+
+  // What the server received from the client, in order, without the inspection routes.
+  Json::Value Requests() { return Dev("_dev/requests"); }
+  std::vector<std::string> RequestPaths() {
+    std::vector<std::string> paths;
+    for (const Json::Value& entry : Requests()) paths.push_back(entry["path"].asString());
+    return paths;
+  }
+  // The endpoint part of a request path: without the player segment.
+  static std::string Endpoint(const std::string& path) {
+    if (path.rfind("/v1/user/get-ip/", 0) == 0 || path.rfind("/ipecho/", 0) == 0 || path.rfind("/banners/", 0) == 0)
+      return path;
+    return path.substr(0, path.rfind('/') + 1);
+  }
+  size_t CountOf(const std::string& endpoint) {
+    size_t count = 0;
+    for (const std::string& path : RequestPaths()) count += Endpoint(path) == endpoint;
+    return count;
+  }
+
+  // Drains answers until the server has seen no new request for a while: whatever the client's
+  // chains of requests were going to do, they have done.
+  void WaitQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(400)) {
+    size_t seen = static_cast<size_t>(-1);
+    for (int round = 0; round < 200; ++round) {
+      Settle(quiet);
+      const size_t now = Requests().size();
+      if (now == seen && engine::MainThreadQueue::instance().pending() == 0) return;
+      seen = now;
+    }
+    ADD_FAILURE() << "the client never went quiet";
+  }
+
+  // A Facebook account the server's Graph stand-in knows, logged in on this device.
+  void LogInFacebook(const std::string& id, const std::string& token, const std::string& name) {
+    std::string form;
+    AppendFormPair(form, "access_token", token);
+    AppendFormPair(form, "id", id);
+    AppendFormPair(form, "name", name);
+    Dev("_dev/graph/users", form);
+    record().m_mData["PlayerFacebookID"] = id;
+    record().m_mData["PlayerFacebookToken"] = token;
+    record().m_mData["PlayerFacebookName"] = name;
+    record().m_mData["PlayerFacebookUsername"] = name;
+  }
+
+  // Registers and waits for everything the answer sets off; the player id afterwards.
+  int Register() {
+    api()->RegisterUser();
+    WaitQuiet();
+    return record().GetPlayerID();
+  }
+
+  DevServerProcess m_server;
+};
