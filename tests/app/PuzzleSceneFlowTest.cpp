@@ -20,6 +20,11 @@ class PuzzleSceneTest : public AppTest {
     AppTest::SetUp();
     Launch();
     Record().m_mData["TutorialComic"] = true;
+    // No tutorial pages over the rounds here: they would take the back key first.
+    for (const char* flag : {"TutorialHowToPlay", "TutorialChallenge2Tiles", "TutorialChallenge3Tiles",
+                             "TutorialChallenge4Tiles"}) {
+      Record().m_mData[flag] = true;
+    }
     ASSERT_TRUE(AdvanceUntilScene(K_SCENE_PUZZLE));
     m_harness->advance(0.5f);
     m_scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
