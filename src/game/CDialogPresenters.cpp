@@ -7,6 +7,7 @@
 #include "game/CDialogMistake.h"
 #include "game/CDialogPlayExtend.h"
 #include "game/CDialogPlayPause.h"
+#include "game/CDialogPlayerLevelUp.h"
 #include "game/CDialogTutorial.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
@@ -30,7 +31,10 @@ void CDialogPresenters::InstallPuzzleDialogs(CPuzzleBoardLayer* board, CPuzzleHU
     board->m_sHooks.m_fnPresentMistakeDialog = [] { PresentMistakeDialog(); };
     board->m_sHooks.m_fnPresentExtendOffer = [](int star, int points) { PresentExtendOffer(star, points); };
   }
-  if (hud) hud->m_sHooks.m_fnPresentPauseDialog = [] { PresentPauseDialog(); };
+  if (hud) {
+    hud->m_sHooks.m_fnPresentPauseDialog = [] { PresentPauseDialog(); };
+    hud->m_sHooks.m_fnPresentLevelUp = [](int before, int after) { PresentLevelUp(before, after); };
+  }
   if (model) model->m_fnTutorialPresenter = [](K_TUTORIAL_TYPE type) { PresentTutorial(type); };
 }
 
@@ -62,4 +66,13 @@ void CDialogPresenters::PresentPauseDialog() {
 
 void CDialogPresenters::PresentTutorial(K_TUTORIAL_TYPE type) {
   AddDialog(CDialogTutorial::createDialog(type), CDialogTutorial::Z_ORDER, CDialogTutorial::TAG, "tutorial");
+}
+
+void CDialogPresenters::PresentLevelUp(int levelBefore, int levelAfter) {
+  if (AddDialog(CDialogPlayerLevelUp::create(levelBefore, levelAfter), CDialogPlayerLevelUp::Z_ORDER,
+                CDialogPlayerLevelUp::TAG, "level-up dialog")) {
+    return;
+  }
+  // The results' interstitial would otherwise never be asked for after this round.
+  CDialogBase::InterstitialShow("score_layer", false);
 }

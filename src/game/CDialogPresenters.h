@@ -1,7 +1,7 @@
 #pragma once
 // Puts the dialogs of play on the running screen when the board, the HUD and the round model ask
-// for them: the mistake dialog and the continue offer for the board, the pause menu for the HUD's
-// pause button, the tutorial pages for round preparation.
+// for them: the mistake dialog and the continue offer for the board, the pause menu and the
+// level-up dialog for the HUD, the tutorial pages for round preparation.
 #include "game/PuzzleTypes.h"
 
 namespace engine {
@@ -23,4 +23,5 @@ class CDialogPresenters {
   static void PresentExtendOffer(int star, int points);
   static void PresentPauseDialog();
   static void PresentTutorial(K_TUTORIAL_TYPE type);
+  static void PresentLevelUp(int levelBefore, int levelAfter);
 };

@@ -11,10 +11,17 @@ namespace {
 
 class LevelUp : public DialogTest {
  protected:
+  // Opened as the result panel does once its buttons are in.
   CDialogPlayerLevelUp* Open(int before, int after) {
-    CDialogPlayerLevelUp* dialog = CDialogPlayerLevelUp::create(before, after);
-    if (dialog) m_pcScene->addChild(dialog, CDialogPlayerLevelUp::Z_ORDER, CDialogPlayerLevelUp::TAG);
-    return dialog;
+    CPuzzleHUD* hud = m_pcScene->GetPuzzleHUD();
+    if (!hud->m_sHooks.m_fnPresentLevelUp) return nullptr;
+    hud->m_sHooks.m_fnPresentLevelUp(before, after);
+    CDialogPlayerLevelUp* newest = nullptr;
+    for (engine::Node* child : m_pcScene->getChildren()) {
+      if (auto* dialog = dynamic_cast<CDialogPlayerLevelUp*>(child)) newest = dialog;
+    }
+    if (newest) EXPECT_EQ(newest->getLocalZOrder(), CDialogPlayerLevelUp::Z_ORDER);
+    return newest;
   }
 };
 
