@@ -72,7 +72,7 @@ bool CGameApplication::applicationDidFinishLaunching() {
   CCustomUI::getInstance()->init();
   CEntityHelper::getInstance();
   CGameData::getInstance();
-  CServerAPI::getInstance();
+  CServerAPI::getInstance()->init();
 
   m_cAppData.Establish();
   m_cAppData.m_cUserData.LoadAllData();

@@ -132,10 +132,12 @@ TEST_F(KeysTest, ExitDialogPlayResumesTheRoundAndExitLeavesIt) {
   EXPECT_NEAR(dialog->GetExitButton()->getBoundingBox().getMaxX(), dialog->getContentSize().width / 2 - 24 / s, 1e-3);
   EXPECT_NEAR(dialog->GetPlayButton()->getBoundingBox().getMinX(), dialog->getContentSize().width / 2 + 24 / s, 1e-3);
 
+  dialog->retain();
   dialog->OnKeyBack();  // as "Play"
   EXPECT_FALSE(scene->HUDIsPaused());
   m_harness->advance(0.05f);
   EXPECT_EQ(dialog->getParent(), nullptr);
+  dialog->release();
 
   CDialogExit* again = CDialogExit::create(false);
   scene->addChild(again, 30);

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "game/CPuzzleScene.h"
 
@@ -165,6 +166,24 @@ TEST_F(LaunchTest, ComicTurnsByItselfEveryThreeSeconds) {
   EXPECT_EQ(comic->GetPage(), 1);
   m_harness->advance(0.2f);
   EXPECT_EQ(comic->GetPage(), 2);
+}
+
+TEST_F(LaunchTest, ReloadAfterAContextLossMipmapsTheEffectSheetsOfThePuzzleScreen) {
+  Launch();
+  Record().m_mData["TutorialComic"] = true;
+  ASSERT_TRUE(AdvanceUntilScene(K_SCENE_PUZZLE));
+  engine::TextureCache* textures = engine::TextureCache::getInstance();
+  engine::Texture2D* efx = textures->getTextureForKey(CTransitionHelper::COMPULSORY_TEXTURE);
+  ASSERT_NE(efx, nullptr);
+  ASSERT_FALSE(efx->hasMipmaps());
+  m_app->androidNativeResumePre();
+  m_app->androidNativeResumePost();
+  m_harness->advance(0.15f);
+  EXPECT_FALSE(efx->hasMipmaps());  // the reload waits 0.2 s for the host to settle
+  m_harness->advance(0.1f);
+  EXPECT_TRUE(efx->hasMipmaps());
+  EXPECT_EQ(efx->getTexParameters().wrapS, engine::gl::REPEAT);
+  EXPECT_EQ(efx->getTexParameters().minFilter, engine::gl::LINEAR_MIPMAP_LINEAR);
 }
 
 }  // namespace

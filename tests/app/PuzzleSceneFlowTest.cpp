@@ -86,7 +86,8 @@ TEST_F(PuzzleSceneTest, BackKeyPausesARunningRoundAndLeavesTheGameOverPanel) {
   m_harness->keyReleased(engine::KeyCode::KEY_BACK);
   EXPECT_TRUE(m_scene->HUDIsPaused());
   EXPECT_FALSE(Model().m_bTitleScreen);
-  m_scene->HUDBroadcastResumeIfNeeded();
+  m_scene->HUDPlayPause();  // the pause button again: the round goes on
+  EXPECT_FALSE(m_scene->HUDIsPaused());
 
   m_board->TriggerGameOver(0.0f);
   m_harness->advance(0.1f);
