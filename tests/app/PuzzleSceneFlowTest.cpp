@@ -86,7 +86,9 @@ TEST_F(PuzzleSceneTest, BackKeyPausesARunningRoundAndLeavesTheGameOverPanel) {
   m_harness->keyReleased(engine::KeyCode::KEY_BACK);
   EXPECT_TRUE(m_scene->HUDIsPaused());
   EXPECT_FALSE(Model().m_bTitleScreen);
-  m_scene->HUDPlayPause();  // the pause button again: the round goes on
+  // The back key again belongs to the pause dialog, whose continue resumes the round.
+  m_harness->keyReleased(engine::KeyCode::KEY_BACK);
+  m_harness->advance(0.2f);
   EXPECT_FALSE(m_scene->HUDIsPaused());
 
   m_board->TriggerGameOver(0.0f);
