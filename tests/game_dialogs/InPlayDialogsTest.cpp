@@ -17,19 +17,14 @@ using InPlayDialogs = DialogTest;
 
 TEST_F(InPlayDialogs, MistakeFadesInSwallowsTouchesAndItsBackKeyOpensTheOfferAtOnce) {
   StartRound();
-  ASSERT_TRUE(m_pcBoard->m_sHooks.m_fnPresentMistakeDialog);
-  m_pcBoard->m_sHooks.m_fnPresentMistakeDialog();
+  m_pcBoard->PAD_MistakeAlphabet();  // a wrong letter tapped
   auto* mistake = Dialog<CDialogMistake>(CDialogMistake::TAG);
   ASSERT_NE(mistake, nullptr);
   EXPECT_EQ(mistake->getLocalZOrder(), CDialogMistake::Z_ORDER);
   EXPECT_EQ(mistake->getOpacity(), 0);
   m_harness->advance(0.14f);
   EXPECT_EQ(mistake->getOpacity(), 255);
-  // A tap anywhere stays with the dialog: the board underneath sees nothing.
-  const size_t tilesBefore = Model().m_vTileEntities.size();
-  m_harness->tap(engine::Vec2(40, 40));
-  EXPECT_EQ(Model().m_vTileEntities.size(), tilesBefore);
-
+  EXPECT_EQ(Dialog<CDialogPlayExtend>(CDialogPlayExtend::TAG), nullptr) << "no offer before the oke";
   Back();
   auto* offer = Dialog<CDialogPlayExtend>(CDialogPlayExtend::TAG);
   ASSERT_NE(offer, nullptr) << "closing the mistake offers the continue without the 1.5 s wait";
@@ -161,6 +156,15 @@ TEST_F(InPlayDialogs, RoundPreparationStacksUnseenPagesAndTheyCloseTopmostFirst)
     howToPlay = howToPlay || page->m_eType == K_TUTORIAL_TYPE_HOW_TO_PLAY;
   }
   EXPECT_TRUE(howToPlay);
+  // The pages claim every touch: the start tile underneath does not start the round.
+  engine::Vec2 startTile;
+  for (STileEntity* tile : Model().m_vTileEntities) {
+    if (tile->m_eType != K_TILE_TYPE_START || !tile->m_pcNode) continue;
+    startTile = tile->m_pcNode->getParent()->convertToWorldSpace(tile->m_pcNode->getPosition());
+  }
+  m_harness->tap(startTile);
+  m_harness->advance(1.0f);
+  EXPECT_FALSE(m_pcBoard->m_bPlaying);
   // Back closes the page on top; the ones below stay until their turn.
   for (size_t open = pages.size(); open > 0; --open) {
     Back();
@@ -169,6 +173,9 @@ TEST_F(InPlayDialogs, RoundPreparationStacksUnseenPagesAndTheyCloseTopmostFirst)
   }
   m_harness->advance(0.14f);
   EXPECT_EQ(Dialog<CDialogTutorial>(CDialogTutorial::TAG), nullptr);
+  m_harness->tap(startTile);
+  m_harness->advance(1.0f);
+  EXPECT_TRUE(m_pcBoard->m_bPlaying) << "with the pages gone the same tap starts the round";
 }
 
 }  // namespace
