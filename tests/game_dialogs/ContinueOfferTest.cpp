@@ -2,6 +2,7 @@
 // confirmation, down to the video's reward rewinding the board.
 #include "DialogTestFixture.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "game/CDialogPlayExtend.h"
 #include "ui/CMenuItemSpriteBounce.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 class ContinueOffer : public DialogTest {
  protected:
+  // The items of the offer's menu: close, continue and, for a sponsored pack, the sponsor link.
+  static size_t MenuItems(CDialogPlayExtend* offer) {
+    return offer->m_pcContinueButton->getParent()->getChildrenCount();
+  }
   // The first mistake's offer, put up by the board as closing the mistake dialog does.
   CDialogPlayExtend* Offer() {
     m_pcBoard->ExtendOffer(true);
@@ -143,6 +148,27 @@ TEST_F(ContinueOffer, VideoClosedBeforeItPlayedEndsTheRound) {
   bool continueTile = false;
   for (STileEntity* tile : Model().m_vTileEntities) continueTile = continueTile || tile->m_eType == K_TILE_TYPE_CONTINUE;
   EXPECT_FALSE(continueTile);
+}
+
+TEST_F(ContinueOffer, SponsoredPackLinksToItsSiteUnlessTheAddressIsAPlaceholder) {
+  StartRound();
+  engine::ValueMap& pack = Record().m_mCategoryList["1"].asValueMap();
+  pack["type"] = 2;
+  pack["ads_url"] = "#";
+  CDialogPlayExtend* offer = Offer();
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(MenuItems(offer), 2u) << "a '#' address has no link";
+  offer->removeFromParent();
+
+  pack["ads_url"] = "https://sponsor.example/promo";
+  offer = Offer();
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(MenuItems(offer), 3u);
+  std::vector<std::string> sites;
+  CDialogBase::s_sServices.m_fnGoToSite = [&sites](const std::string& url) { sites.push_back(url); };
+  offer->MCB_SponsorLink();
+  EXPECT_EQ(sites, (std::vector<std::string>{"https://sponsor.example/promo"}));
+  EXPECT_TRUE(Reported("extend level|button|banner ads"));
 }
 
 }  // namespace
