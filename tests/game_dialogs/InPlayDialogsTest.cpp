@@ -52,16 +52,29 @@ TEST_F(InPlayDialogs, MistakeButtonClosesOnceEvenWhenTappedTwice) {
 TEST_F(InPlayDialogs, PauseReportsAndItsBackKeyResumesThroughTheHUD) {
   StartRound();
   CPuzzleHUD* hud = m_pcScene->GetPuzzleHUD();
-  ASSERT_TRUE(hud->m_sHooks.m_fnPresentPauseDialog);
-  hud->m_bPaused = true;  // as the pause button leaves it
-  hud->m_sHooks.m_fnPresentPauseDialog();
+  hud->MCB_PlayPause();  // the HUD's pause button
+  ASSERT_TRUE(hud->m_bPaused);
   auto* pause = Dialog<CDialogPlayPause>(CDialogPlayPause::TAG);
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->getLocalZOrder(), CDialogPlayPause::Z_ORDER);
   EXPECT_TRUE(Reported("gameplay|pause|pressed"));
+  // The round under it stands still, but the dialog itself still fades in and takes taps.
+  m_harness->advance(0.2f);
+  EXPECT_EQ(pause->getOpacity(), 255);
+  const engine::Vec2 button = pause->m_pcContinueButton->getParent()->convertToWorldSpace(
+      pause->m_pcContinueButton->getPosition());
+  m_harness->tap(button);
+  EXPECT_TRUE(Reported("gameplay|pause|continue"));
+  EXPECT_FALSE(hud->m_bPaused);
+  m_harness->advance(0.2f);
+  EXPECT_EQ(Dialog<CDialogPlayPause>(CDialogPlayPause::TAG), nullptr);
+
+  // Again, left with the back key this time.
+  hud->MCB_PlayPause();
+  pause = Dialog<CDialogPlayPause>(CDialogPlayPause::TAG);
+  ASSERT_NE(pause, nullptr);
 
   Back();
-  EXPECT_TRUE(Reported("gameplay|pause|continue"));
   EXPECT_FALSE(hud->m_bPaused) << "the HUD's pause toggled back";
   m_harness->advance(0.14f);
   EXPECT_EQ(Dialog<CDialogPlayPause>(CDialogPlayPause::TAG), nullptr);
@@ -69,7 +82,7 @@ TEST_F(InPlayDialogs, PauseReportsAndItsBackKeyResumesThroughTheHUD) {
 
 TEST_F(InPlayDialogs, PauseQuitLeavesForTheTitle) {
   StartRound();
-  m_pcScene->GetPuzzleHUD()->m_sHooks.m_fnPresentPauseDialog();
+  m_pcScene->GetPuzzleHUD()->MCB_PlayPause();
   auto* pause = Dialog<CDialogPlayPause>(CDialogPlayPause::TAG);
   ASSERT_NE(pause, nullptr);
   pause->MCB_Quit();
@@ -77,7 +90,9 @@ TEST_F(InPlayDialogs, PauseQuitLeavesForTheTitle) {
   EXPECT_TRUE(Reported("gameplay|pause|exit"));
   EXPECT_FALSE(Reported("gameplay|pause|continue"));
   EXPECT_TRUE(Record().m_bExitToTitle);
-  EXPECT_GE(TapSounds(), 1);
+  m_harness->advance(0.5f);
+  EXPECT_TRUE(Model().m_bTitleScreen);
+  EXPECT_EQ(Dialog<CDialogPlayPause>(CDialogPlayPause::TAG), nullptr);
 }
 
 TEST_F(InPlayDialogs, OnePagePicturesAndTextsSitWhereTheirKindWants) {
