@@ -89,5 +89,27 @@ TEST_F(LevelUp, CloseButtonDisablesItselfAndShareNeedsTexts) {
   EXPECT_EQ(m_vInterstitials, (std::vector<std::string>{"score_layer"}));
 }
 
+TEST_F(LevelUp, ARoundThatLevelsUpShowsTheDialogAfterTheResultButtons) {
+  StartRound();
+  int threshold = 1;
+  while (Record().GetLevelFromExp(threshold) == Record().GetLevelFromExp(0)) ++threshold;
+  Record().m_mData["PlayerExp"] = threshold - 1;
+  SPuzzleActiveData& active = Model().m_sActiveData;
+  active.ModifyScore(160 - active.GetScore());
+  m_pcBoard->TriggerGameOver(0);
+  ASSERT_TRUE(Record().m_bLevelUp);
+  m_harness->advance(1.0f);
+  EXPECT_EQ(Dialog<CDialogPlayerLevelUp>(CDialogPlayerLevelUp::TAG), nullptr) << "not before the panel's buttons";
+  CDialogPlayerLevelUp* dialog = nullptr;
+  for (float t = 0; t < 15.0f && !dialog; t += 0.1f) {
+    m_harness->advance(0.1f);
+    dialog = Dialog<CDialogPlayerLevelUp>(CDialogPlayerLevelUp::TAG);
+  }
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->m_iLevelBefore, Record().m_iLevelBefore);
+  EXPECT_EQ(dialog->m_iLevelAfter, Record().m_iLevelAfter);
+  EXPECT_TRUE(m_pcScene->GetPuzzleHUD()->m_pcReplayButton->isVisible());
+}
+
 }  // namespace
 }  // namespace dialogtest
