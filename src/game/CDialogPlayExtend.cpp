@@ -2,25 +2,16 @@
 
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
-#include "engine/actions/ActionComposition.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
 #include "ui/CCustomAction.h"
 #include "ui/CCustomUI.h"
 #include "ui/CMenuItemSpriteBounce.h"
-#include "ui/CTouchBlockerNode.h"
 #include "ui/LayoutGlobals.h"
 
 using engine::Vec2;
@@ -61,11 +52,11 @@ void CDialogPlayExtendBase::PerformExtend() {
 
 CDialogPlayExtend* CDialogPlayExtend::createDialog(int mode, int star, int points) {
   CDialogPlayExtend* dialog = new (std::nothrow) CDialogPlayExtend();
-  return engine::finishCreate(dialog, dialog && dialog->initDialog(mode, star, points));
+  return engine::finishCreate(dialog, dialog && dialog->initPlayExtend(mode, star, points));
 }
 
-bool CDialogPlayExtend::initDialog(int, int star, int points) {
-  if (!CDialogBase::initDialog("ui_play_extend", BACKDROP_OPACITY)) return false;
+bool CDialogPlayExtend::initPlayExtend(int, int star, int points) {
+  if (!initDialog("ui_play_extend", BACKDROP_OPACITY)) return false;
   const float s = m_fScale;
   CCustomUI* ui = CCustomUI::getInstance();
   PlaySound("se_extend.mp3");

@@ -37,7 +37,7 @@ class CDialogPlayExtend : public CDialogPlayExtendBase {
   static constexpr float TICK_START = -1.133f;
 
   static CDialogPlayExtend* createDialog(int mode, int star, int points);
-  bool initDialog(int mode, int star, int points);
+  bool initPlayExtend(int mode, int star, int points);
 
   // After a rewarded video of the continue kind paid out: PerformExtend on the offer (tag 6) and
   // then on the confirmation (tag 7) found on the screen layer.
