@@ -2,33 +2,94 @@
 
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
+#include "engine/actions/ActionComposition.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
 #include "ui/CCustomAction.h"
 #include "ui/CCustomUI.h"
 #include "ui/CMenuItemSpriteBounce.h"
+#include "ui/CTouchBlockerNode.h"
 #include "ui/LayoutGlobals.h"
 
 using engine::Vec2;
 
+SPlayExtendServices CDialogPlayExtendBase::s_sServices;
+
 namespace {
+constexpr float kFade = 0.133f;
 constexpr uint8_t kBackdropOpacity = 220;
 const engine::Color3B kYellow(255, 255, 0);
 const engine::Color3B kRed(255, 0, 0);
 const char* const kAnalyticsCategory = "extend level";
+
+CMenuItemSpriteBounce* Button(const char* frame, std::function<void()> action) {
+  return CMenuItemSpriteBounce::create(CPuzzleHUD::CreateFrameSprite(frame), [action](engine::Ref*) { action(); },
+                                       0.75f, 1);
+}
 }  // namespace
 
 // --- shared -------------------------------------------------------------------------------------
 
-bool CDialogPlayExtendBase::initExtendDialog(const char* sheet) { return initPlayDialog(sheet, kBackdropOpacity); }
+bool CDialogPlayExtendBase::initDialog(const char* sheet) {
+  if (!Layer::init()) return false;
+  m_sSheet = sheet;
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_sSheet + ".plist");
+  const float s = engine::Director::getInstance()->getContentScaleFactor();
+  m_fScale = s > 0 ? s : 1.0f;
+  const engine::Size size = engine::Director::getInstance()->getWinSize();
+  setContentSize(size);
+  setCascadeOpacityEnabled(true);
+  addChild(CTouchBlockerNode::create(), -2);
+  engine::LayerColor* backdrop = engine::LayerColor::create(engine::Color4B(0, 0, 0, kBackdropOpacity), size.width, size.height);
+  addChild(backdrop, -1);
+  m_pcCentre = engine::Node::create();
+  m_pcCentre->setCascadeOpacityEnabled(true);
+  m_pcCentre->setPosition(size.width / 2, size.height / 2);
+  addChild(m_pcCentre);
+  setOpacity(0);
+  runAction(engine::FadeTo::create(kFade, 255));
+  return true;
+}
+
+CDialogPlayExtendBase::~CDialogPlayExtendBase() {
+  if (m_sSheet.empty()) return;
+  engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(m_sSheet + ".plist");
+  engine::TextureCache::getInstance()->removeTextureForKey(m_sSheet + ".pvr.ccz");
+}
+
+void CDialogPlayExtendBase::PlaySound(const std::string& file) {
+  if (s_sServices.m_fnSoundEffect) {
+    s_sServices.m_fnSoundEffect(file);
+  } else {
+    engine::AudioEngine::play2d(file);
+  }
+}
 
 void CDialogPlayExtendBase::Report(const std::string& action, const std::string& label) {
-  CPlayDialog::Report(kAnalyticsCategory, action, label);
+  if (s_sServices.m_fnAnalyticsEvent) s_sServices.m_fnAnalyticsEvent(kAnalyticsCategory, action, label, "");
+}
+
+void CDialogPlayExtendBase::FadeOutAndRemove() {
+  stopAllActions();
+  runAction(engine::Sequence::create({engine::FadeTo::create(kFade, 0), engine::RemoveSelf::create()}));
+}
+
+CPuzzleBoardLayer* CDialogPlayExtendBase::RunningBoard() {
+  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
+  CPuzzleBoardLayer* board = model ? model->m_pcBoardLayer : nullptr;
+  return board && board->isRunning() ? board : nullptr;
 }
 
 void CDialogPlayExtendBase::MCB_Close() {
@@ -59,7 +120,7 @@ CDialogPlayExtend* CDialogPlayExtend::createDialog(int mode, int star, int point
 }
 
 bool CDialogPlayExtend::initDialog(int, int star, int points) {
-  if (!initExtendDialog("ui_play_extend")) return false;
+  if (!CDialogPlayExtendBase::initDialog("ui_play_extend")) return false;
   const float s = m_fScale;
   CCustomUI* ui = CCustomUI::getInstance();
   PlaySound("se_extend.mp3");
@@ -80,10 +141,10 @@ bool CDialogPlayExtend::initDialog(int, int star, int points) {
   m_pcNoVideoLabel->setVisible(!videoReady);
   m_pcCentre->addChild(m_pcNoVideoLabel);
 
-  m_pcCloseButton = CreateButton("ui_play_extend_button_close.png", [this] { MCB_Close(); });
+  m_pcCloseButton = Button("ui_play_extend_button_close.png", [this] { MCB_Close(); });
   m_pcCloseButton->setPosition(268 / s, 428 / s);
   CCustomAction::StartEndlessPuddingActionForButtonExit(m_pcCloseButton);
-  m_pcContinueButton = CreateButton("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
+  m_pcContinueButton = Button("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
   m_pcContinueButton->setPosition(0, 124 / s);
   CCustomAction::StartEndlessPuddingActionForButtonSprite(m_pcContinueButton);
   m_pcContinueButton->AttachStampSprite(CPuzzleHUD::CreateFrameSprite("ui_play_extend_video_icon.png"),
@@ -221,7 +282,7 @@ void CDialogPlayExtend::PokeButtonVideoAds() {
 CDialogPlayExtend2* CDialogPlayExtend2::create() { return engine::createObject<CDialogPlayExtend2>(); }
 
 bool CDialogPlayExtend2::init() {
-  if (!initExtendDialog("ui_play_extend2")) return false;
+  if (!CDialogPlayExtendBase::initDialog("ui_play_extend2")) return false;
   const float s = m_fScale;
   engine::Sprite* frame = CPuzzleHUD::CreateFrameSprite("ui_play_extend2_frame.png");
   frame->setCascadeOpacityEnabled(true);
@@ -231,9 +292,9 @@ bool CDialogPlayExtend2::init() {
                                                CCustomUI::getInstance()->m_fdCartoon24Cream);
   text->setPosition(size.width / 2, size.height / 2 + 60 / s);
   frame->addChild(text);
-  m_pcNoButton = CreateButton("ui_play_extend2_no.png", [this] { MCB_Close(); });
+  m_pcNoButton = Button("ui_play_extend2_no.png", [this] { MCB_Close(); });
   m_pcNoButton->setPosition(size.width / 2 - 122 / s, size.height / 2 - 80 / s);
-  m_pcYesButton = CreateButton("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
+  m_pcYesButton = Button("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
   m_pcYesButton->setPosition(size.width / 2 + 122 / s, size.height / 2 - 80 / s);
   engine::Menu* menu = engine::Menu::create({m_pcNoButton, m_pcYesButton});
   menu->setPosition(0, 0);

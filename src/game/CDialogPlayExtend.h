@@ -3,9 +3,10 @@
 // next star still needs, a continue button (lit only while a rewarded video is ready) and a close
 // button. Continue opens the confirmation (CDialogPlayExtend2); closing, or the countdown running
 // out, ends the round.
+#include <functional>
 #include <string>
 
-#include "game/CPlayDialog.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Label;
@@ -14,21 +15,49 @@ class Menu;
 class Node;
 }  // namespace engine
 class CMenuItemSpriteBounce;
+class CPuzzleBoardLayer;
 
-// What the two continue dialogs share: the close that ends the round and the continue itself.
-class CDialogPlayExtendBase : public CPlayDialog {
+// The services both continue dialogs use, wired once by the application. A hook left empty is
+// not called, except the sound, which then goes straight to the engine's player.
+struct SPlayExtendServices {
+  std::function<void(const std::string& file)> m_fnSoundEffect;
+  std::function<void()> m_fnMusicSilent;
+  std::function<bool()> m_fnIsRewardedVideoReady;
+  // Starts the video whose reward is the continue (the reward later calls PerformExtend).
+  std::function<void()> m_fnRewardedVideoExtend;
+  std::function<void(const std::string& url)> m_fnGoToSite;
+  std::function<void(const std::string& category, const std::string& action, const std::string& label,
+                     const std::string& value)>
+      m_fnAnalyticsEvent;
+};
+
+// What the two continue dialogs share: the full-screen touch-swallowing layer over a dark
+// backdrop, the fade in and out, the board they act on and the services above.
+class CDialogPlayExtendBase : public engine::Layer {
  public:
+  static SPlayExtendServices s_sServices;
+
   // Ends the round ("no"/"close"): ignored once the continue is being performed.
   void MCB_Close();
   // The video paid out: the board clears, rewinds and places the continue tile.
   void PerformExtend();
-  void OnKeyBack() override { MCB_Close(); }
+  void onKeyBack() { MCB_Close(); }
 
   bool m_bExtending = false;
 
  protected:
-  bool initExtendDialog(const char* sheet);
+  bool initDialog(const char* sheet);
+  ~CDialogPlayExtendBase() override;
+  void PlaySound(const std::string& file);
   void Report(const std::string& action, const std::string& label);
+  void FadeOutAndRemove();
+  // The board of the running puzzle scene, or null.
+  static CPuzzleBoardLayer* RunningBoard();
+  engine::Node* m_pcCentre = nullptr;  // children are placed relative to the dialog's centre
+  float m_fScale = 1.0f;
+
+ private:
+  std::string m_sSheet;
 };
 
 class CDialogPlayExtend : public CDialogPlayExtendBase {

@@ -24,16 +24,18 @@ class Menu;
 class Node;
 class ParticleBatchNode;
 class ParticleSystem;
+class ProgressTimer;
 class Sprite;
 }  // namespace engine
 class CMenuItemSpriteBounce;
+class CPanelPaketSoalList;
 class CPuzzleUserData;
 class CCommonUserData;
 
 // What the HUD asks of the screens and services around it. The puzzle scene, the audio helper,
 // the ads and the bridges fill these in. A hook left empty is not called, except the sounds,
-// which then go straight to the engine's players. The scene hooks are only set while the puzzle
-// scene is the running one.
+// which then go straight to the engine's players, and analytics, which then goes to AnalyticsX.
+// The scene hooks are only set while the puzzle scene is the running one.
 struct SPuzzleHUDHooks {
   // One sound effect on the main player, and one on the secondary (older) player.
   std::function<void(const std::string& file)> m_fnSoundEffect;
@@ -199,6 +201,42 @@ class CPuzzleHUD : public engine::Layer {
 
   // Title-screen layer (the title screen puts its content here).
   engine::Node* m_pcTitleLayer = nullptr;
+
+  // --- title screen (defined with the title screen, CPuzzleHUDTitle.cpp) -----------------------
+  void DisplayTitleScreen();
+  void RefreshDisplayData();
+  void RefreshPaketSoalList();
+  void PokeTitleScreenAfterFacebookLogin();
+  void PanelPaketSoalAscend();
+  void PanelPaketSoalDescend();
+  void AnimateLogoIn(float delay);
+  void AnimateCharsIn(float delay);
+  void AnimateCharsOut(float delay);
+  void PrepareHeartDisplay();
+  void BuildTitleScreenContent();
+  void MCB_TitleBuyHeart();
+  void MCB_TitleBuyCoin();
+  void MCB_TitleSetting();
+  void MCB_TitleVideoAds();
+  void MCB_GameCenter();
+  void MCB_TitleFacebookLogin();
+  engine::Menu* m_pcTitleMenu = nullptr;
+  engine::ProgressTimer* m_pcTitleLevelBar = nullptr;
+  engine::Label* m_pcTitleLevelLabel = nullptr;
+  engine::Label* m_pcTitleHeartLabel = nullptr;
+  engine::Label* m_pcTitleCoinLabel = nullptr;
+  CMenuItemSpriteBounce* m_pcVideoAdsButton = nullptr;
+  CMenuItemSpriteBounce* m_pcFacebookButton = nullptr;
+  engine::Sprite* m_pcTitleLogo = nullptr;
+  engine::Sprite* m_pcCharJono = nullptr;
+  engine::Sprite* m_pcCharZubo = nullptr;
+  engine::Sprite* m_pcCharSarini = nullptr;
+  CPanelPaketSoalList* m_pcPanelPaketSoal = nullptr;
+  bool m_bHeartRegenerating = false;
+  bool m_bHeartFull = false;
+  bool m_bHeartEmpty = false;
+  float m_fHeartNextSeconds = 0.0f;
+  // --- end of the title screen's members ------------------------------------------------------
 
  private:
   CPuzzleUserData* Model() const;

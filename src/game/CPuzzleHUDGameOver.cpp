@@ -1,6 +1,7 @@
 // The result panel of the HUD: built once, shown by DisplayGameOver after a round is settled.
 #include <cstdlib>
 
+#include "bridges/AnalyticsX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "engine/actions/ActionComposition.h"
@@ -340,7 +341,11 @@ void CPuzzleHUD::ACB_DisplayGameOverButtons() {
 }
 
 void CPuzzleHUD::ReportButton(const char* label) {
-  if (m_sHooks.m_fnAnalyticsEvent) m_sHooks.m_fnAnalyticsEvent(kAnalyticsCategory, "button", label, "");
+  if (m_sHooks.m_fnAnalyticsEvent) {
+    m_sHooks.m_fnAnalyticsEvent(kAnalyticsCategory, "button", label, "");
+  } else {
+    AnalyticsX::sharedAnalyticsX()->reportEvent(kAnalyticsCategory, "button", label, "");
+  }
 }
 
 void CPuzzleHUD::MCB_GameOverShareScore() {

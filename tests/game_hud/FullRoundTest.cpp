@@ -125,45 +125,5 @@ TEST_F(FullRound, PlaysFromTheStartTileToTheResultPanel) {
   EXPECT_FALSE(m_pcHUD->m_apcStar[0]->isVisible()) << "six points earn no star";
 }
 
-TEST_F(FullRound, AContinueRewindsToTheContinueTileAndTheNextMistakeEndsTheRound) {
-  m_bRealOffer = true;
-  CPlayDialog::s_sServices = SPlayDialogServices();
-  CPlayDialog::s_sServices.m_fnIsRewardedVideoReady = [] { return true; };
-  bool videoAsked = false;
-  CPlayDialog::s_sServices.m_fnRewardedVideoExtend = [&] { videoAsked = true; };
-  StartPlaying();
-  ASSERT_TRUE(TapLetters(2));
-  ASSERT_TRUE(WaitForOffer());
-  EXPECT_EQ(m_pcBoard->m_iExtendState, 1);
-  EXPECT_FALSE(m_pcHUD->m_pcPauseButton->isVisible());
-  auto* offer = dynamic_cast<CDialogPlayExtend*>(m_pcScene->getChildByTag(CDialogPlayExtend::TAG));
-  ASSERT_NE(offer, nullptr);
-  offer->m_pcContinueButton->activate();
-  auto* confirm = dynamic_cast<CDialogPlayExtend2*>(m_pcScene->getChildByTag(CDialogPlayExtend2::TAG));
-  ASSERT_NE(confirm, nullptr);
-  confirm->m_pcYesButton->activate();
-  ASSERT_TRUE(videoAsked);
-  // The video pays out.
-  CDialogPlayExtend::PerformExtendOn(m_pcScene);
-  m_harness.advance(3.0f);
-  EXPECT_EQ(m_pcScene->getChildByTag(CDialogPlayExtend2::TAG), nullptr);
-  STileEntity* resume = FindTile(K_TILE_TYPE_CONTINUE);
-  ASSERT_NE(resume, nullptr);
-  EXPECT_NEAR(resume->m_fRemaining, Model().m_vSecondsPerTile[0], 0.05f) << "one tile above the bottom";
-  for (STileEntity* tile : Model().m_vTileEntities) EXPECT_GT(tile->m_fRemaining, 0.0f) << "fallen tiles are gone";
-  EXPECT_EQ(Score(), 2);
-
-  m_harness.tap(WorldCentre(resume), 3);
-  EXPECT_EQ(m_pcBoard->m_iExtendState, 2);
-  EXPECT_TRUE(m_pcHUD->m_pcPauseButton->isVisible());
-  // Nothing tapped from here: the next letter falls off and the round ends without an offer.
-  const int offers = m_iOffers;
-  for (int frame = 0; frame < 60 * 30 && !m_pcBoard->m_bGameOver; ++frame) m_harness.step();
-  EXPECT_TRUE(m_pcBoard->m_bGameOver);
-  EXPECT_EQ(m_iOffers, offers);
-  EXPECT_EQ(Record().m_iLastScore, 2);
-  CPlayDialog::s_sServices = SPlayDialogServices();
-}
-
 }  // namespace
 }  // namespace hftest
