@@ -1,12 +1,19 @@
 // Rewarded videos: which reward is owed for the video being shown, the ration of coin videos
 // (six per period, a period ending an hour after its first coin video) and the ad service's
 // events that pay out.
+#include "app/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"
 #include "data/Utilities.h"
 #include "engine/audio/AudioEngine.h"
+#include "game/CDialogPlayExtend.h"
 
 namespace {
+// The screen the continue dialogs would be open on (none before the first screen).
+engine::Node* ContinueDialogScreen() {
+  return CTransitionHelper::peekInstance() ? CTransitionHelper::GetCurrentSceneChild() : nullptr;
+}
+
 constexpr int REWARDED_VIDEO_PER_PERIOD = 6;
 constexpr unsigned REWARDED_VIDEO_PERIOD_SECONDS = 3600;
 constexpr int REWARDED_VIDEO_COINS = 25;
@@ -33,9 +40,10 @@ void CCommonUserData::CheckRewardedVideoTimer() {
 }
 
 void CCommonUserData::AdMobRewardedVideoDidReceiveAd() {
-  // TODO(title-screen, results, purchase-dialogs, continue-offers): bring in the title and
-  // game-over video buttons and refresh the coin dialog (when videos are left), and the continue
-  // offer's video button (always), once those screens exist.
+  // TODO(title-screen, results, purchase-dialogs): bring in the title and game-over video buttons
+  // and refresh the coin dialog (when videos are left), once those screens exist.
+  // The continue offer lights its button whatever the count: continues are not rationed.
+  CDialogPlayExtend::PokeButtonVideoAdsOn(ContinueDialogScreen());
 }
 
 void CCommonUserData::AdMobRewardedVideoDidOpen() { engine::AudioEngine::pauseAll(); }
@@ -57,7 +65,7 @@ void CCommonUserData::AdMobRewardedVideoDidReward(const char* rewardType, int am
       // dialog's PokeLabelPrice().
       break;
     case K_VIDEO_REWARD_EXTEND:
-      // TODO(continue-offers): PerformExtend() of the open continue offer or confirmation.
+      CDialogPlayExtend::PerformExtendOn(ContinueDialogScreen());
       break;
     default:
       break;  // nothing owed (a second reward event, say)
@@ -73,5 +81,6 @@ void CCommonUserData::AdMobRewardedVideoDidClose() {
     m_bVideoStarted = false;
   }
   AdMobX::sharedAdMobX()->requestRewardedVideo();
-  // TODO(continue-offers): MCB_Close(nullptr) of the open continue offer and confirmation.
+  // A continue that was not paid for ends the round; a paid one is already under way and ignores it.
+  CDialogPlayExtend::CloseOn(ContinueDialogScreen());
 }

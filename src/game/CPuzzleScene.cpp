@@ -17,6 +17,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "game/CDialogPresenters.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
@@ -136,6 +137,7 @@ void CPuzzleScene::WireBoardHooks() {
   hooks.m_fnScenePerformPlaying = [this]() { PerformPlaying(); };
   hooks.m_fnSceneEarthQuake = [this]() { PokeEarthQuake(); };
   hooks.m_fnSceneScreenFlash = [this]() { PokeScreenFlash(); };
+  CDialogPresenters::InstallPuzzleDialogs(m_pcBoard, m_pcHUD, m_pcPuzzleUserData);
   // Until a continue offer is on screen to take the player's answer, an offer counts as declined,
   // which ends the round the way the player saying no would; a board left waiting would freeze.
   if (!hooks.m_fnPresentExtendOffer) {
