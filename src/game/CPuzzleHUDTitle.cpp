@@ -160,6 +160,8 @@ void CPuzzleHUD::BuildTitleScreenContent() {
 
   m_pcFacebookButton = addButton("ui_home_fb_connect.png", &CPuzzleHUD::MCB_TitleFacebookLogin, {W / 2, 0}, false);
   PokeTitleScreenAfterFacebookLogin();
+  // Shown by DisplayTitleScreen; until then its buttons and list must not take the board's touches.
+  m_pcTitleLayer->setVisible(false);
 }
 
 void CPuzzleHUD::DisplayTitleScreen() {
