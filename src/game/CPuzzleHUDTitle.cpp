@@ -108,14 +108,14 @@ void CPuzzleHUD::BuildTitleScreenContent() {
   engine::Sprite* heartBar = CreateFrameSprite("ui_home_bar_heart.png");
   heartBar->setPosition(W / 2, barY);
   m_pcTitleLayer->addChild(heartBar);
-  m_pcTitleHeartLabel = CCustomUI::CreateLabel("0", ui->m_fdCartoon24WhiteWide);
+  m_pcTitleHeartLabel = CCustomUI::CreateLabel("0", ui->m_fdCartoon28White);
   m_pcTitleHeartLabel->setPosition(96 / s, 21 / s);
   heartBar->addChild(m_pcTitleHeartLabel);
   engine::Sprite* coinBar = CreateFrameSprite("ui_home_bar_coin.png");
   coinBar->setPosition(W / 2 + 220 / s, barY + 1 / s);
   m_pcTitleLayer->addChild(coinBar);
   m_pcTitleCoinLabel =
-      CCustomUI::CreateLabel(NumberFormat(record ? record->GetPlayerCoin() : 0), ui->m_fdCartoon24WhiteWide);
+      CCustomUI::CreateLabel(NumberFormat(record ? record->GetPlayerCoin() : 0), ui->m_fdCartoon28White);
   m_pcTitleCoinLabel->setPosition(86 / s, 21 / s);
   coinBar->addChild(m_pcTitleCoinLabel);
 

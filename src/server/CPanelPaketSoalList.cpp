@@ -165,7 +165,7 @@ engine::Node* CPanelPaketSoalList::BuildRow(const SPaketSoalListUnit& unit, ssiz
   frame->setCascadeOpacityEnabled(true);
   row->addChild(frame);
 
-  engine::Label* name = CCustomUI::CreateLabel(unit.m_sName, ui->m_fdCartoon28White);
+  engine::Label* name = CCustomUI::CreateLabel(unit.m_sName, ui->m_fdCartoon36Dark);
   name->setAnchorPoint(engine::Vec2(0, 0.5f));
   name->setPosition(D(48), D(88) + d);
   frame->addChild(name, 1);
@@ -228,7 +228,7 @@ engine::Node* CPanelPaketSoalList::BuildRow(const SPaketSoalListUnit& unit, ssiz
   engine::Sprite* badge = CPuzzleHUD::CreateFrameSprite("ui_paket_soal_level.png");
   badge->setPosition(D(334), D(45) + d);
   frame->addChild(badge, 1);
-  engine::Label* levelNumber = CCustomUI::CreateLabel(std::to_string(unit.m_iLevel), ui->m_fdCartoon20White);
+  engine::Label* levelNumber = CCustomUI::CreateLabel(std::to_string(unit.m_iLevel), ui->m_fdCartoon20Black);
   levelNumber->setAnchorPoint(engine::Vec2(0, 0.5f));
   levelNumber->setPosition(D(357), D(42) + d);
   frame->addChild(levelNumber, 1);
