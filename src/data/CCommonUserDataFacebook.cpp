@@ -25,7 +25,10 @@ engine::Node* CurrentScreen(CPuzzleHUD* hud) {
 
 // The title screen and an open settings dialog follow the login state.
 void RefreshAfterLogin(CPuzzleHUD* hud) {
-  if (hud) hud->PokeTitleScreenAfterFacebookLogin();
+  if (hud) {
+    hud->PokeTitleScreenAfterFacebookLogin();
+    hud->RefreshDisplayData();  // the login bonus shows on the coin counter at once
+  }
   if (engine::Node* screen = CurrentScreen(hud)) {
     if (auto* setting = dynamic_cast<CDialogSetting*>(screen->getChildByTag(CDialogSetting::TAG))) {
       setting->PokeUIAfterFacebookLogin();

@@ -1,5 +1,6 @@
 // The title screen's counters and buttons, and the dialogs it opens: heart, coin, diamond, settings
 // and Play Games, each closed by its button and by the back key.
+#include "bridges/FacebookX.h"
 #include "data/CCoverIAP.h"
 #include "data/CDialogPurchaseCoin.h"
 #include "data/CDialogPurchaseDiamond.h"
@@ -263,6 +264,47 @@ TEST_F(Title, WaitCoverSpinsInStepsAndLeaves) {
   cover->RemoveSelf();
   m_harness.advance(0.3f);
   EXPECT_EQ(m_pcScene->getChildByTag(CCoverIAP::TAG), nullptr);
+}
+
+}  // namespace
+}  // namespace hftest
+
+namespace hftest {
+namespace {
+
+// The login's wait cover goes up with the request and comes down with any answer; only a login
+// that brings a new account pays, and the title and an open settings dialog follow it.
+TEST_F(Title, LoginCoverComesDownWithEveryAnswerAndANewAccountPaysOnce) {
+  m_pcHUD->DisplayTitleScreen();
+  Record().m_mData["PlayerCoin"] = 10;
+  m_pcHUD->MCB_TitleSetting();
+  auto* setting = Dialog<CDialogSetting>(CDialogSetting::TAG);
+  ASSERT_NE(setting, nullptr);
+
+  struct Case {
+    const char* facebookId;
+    int code;
+    int coinsAfter;
+  };
+  const Case cases[] = {
+      {"", ERRORQX::LOGIN_FAILED, 10},     // failed: only the cover goes
+      {"5001", ERRORQX::SUCCESS, 310},     // a first account: 300 coins
+      {"5001", ERRORQX::SUCCESS, 310},     // the same account again: nothing
+      {"5002", ERRORQX::SUCCESS, 610},     // another account: 300 again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facebookId);
+    Record().m_sPrevFacebookID = Record().GetPlayerFacebookID();
+    m_pcScene->addChild(CCoverIAP::create(), CCoverIAP::TAG, CCoverIAP::TAG);
+    Record().m_mData["PlayerFacebookID"] = c.facebookId;
+    Record().OnFacebookLoginDone(c.code);
+    m_harness.advance(0.3f);
+    EXPECT_EQ(m_pcScene->getChildByTag(CCoverIAP::TAG), nullptr);
+    EXPECT_EQ(Record().GetPlayerCoin(), c.coinsAfter);
+  }
+  // The title's button now invites a player who has logged in before.
+  EXPECT_EQ(m_pcHUD->m_pcFacebookButton->m_apcStampLabel[0]->getString(), "login lagi yuk gaes!");
+  EXPECT_EQ(m_pcHUD->m_pcTitleCoinLabel->getString(), "610");
 }
 
 }  // namespace
