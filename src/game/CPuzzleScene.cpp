@@ -286,6 +286,8 @@ void CPuzzleScene::PokeScreenFlash() {
 void CPuzzleScene::HUDPrepareToPlay() {
   m_bHUDPaused = false;
   Helper()->AudioBGMPlay(K_BGM_SILENT);
+  // The round's layer replaces the title screen.
+  if (m_pcHUD) m_pcHUD->PrepareToPlay();
 }
 
 void CPuzzleScene::HUDPerformPlaying() {}
@@ -293,6 +295,7 @@ void CPuzzleScene::HUDPerformPlaying() {}
 void CPuzzleScene::HUDDisplayTitleScreen() {
   m_bHUDPaused = false;
   Helper()->AudioBGMPlay(K_BGM_TITLE);
+  if (m_pcHUD) m_pcHUD->DisplayTitleScreen();
 }
 
 void CPuzzleScene::HUDDisplayGameOver() { m_bGameOverShown = true; }
@@ -327,4 +330,6 @@ void CPuzzleScene::HUDBroadcastResumeIfNeeded() {
   BroadcastResume(true, true);
 }
 
-void CPuzzleScene::HUDRefreshDisplayData() {}
+void CPuzzleScene::HUDRefreshDisplayData() {
+  if (m_pcHUD) m_pcHUD->RefreshDisplayData();
+}
