@@ -319,8 +319,6 @@ void CPuzzleScene::PokeScreenFlash() {
 }
 
 // --- what the HUD is asked for ------------------------------------------------------------------
-// The title screen's part of the HUD (DisplayTitleScreen, RefreshDisplayData) comes with the title
-// screen; until then the scene only sets the title music for it.
 
 bool CPuzzleScene::HUDIsPaused() const { return m_pcHUD && (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD); }
 
@@ -332,7 +330,10 @@ void CPuzzleScene::HUDPerformPlaying() {
   if (m_pcHUD) m_pcHUD->PerformPlaying();
 }
 
-void CPuzzleScene::HUDDisplayTitleScreen() { Helper()->AudioBGMPlay(K_BGM_TITLE); }
+void CPuzzleScene::HUDDisplayTitleScreen() {
+  Helper()->AudioBGMPlay(K_BGM_TITLE);
+  if (m_pcHUD) m_pcHUD->DisplayTitleScreen();
+}
 
 void CPuzzleScene::HUDDisplayGameOver() {
   m_bGameOverShown = true;
@@ -363,4 +364,6 @@ void CPuzzleScene::HUDBroadcastResumeIfNeeded() {
   if (m_pcHUD) m_pcHUD->BroadcastResumeIfNeeded();
 }
 
-void CPuzzleScene::HUDRefreshDisplayData() {}
+void CPuzzleScene::HUDRefreshDisplayData() {
+  if (m_pcHUD) m_pcHUD->RefreshDisplayData();
+}
