@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/CAppData.h"
+#include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace hffuzz {
 
@@ -63,6 +66,20 @@ inline void LoadTestConfig() {
   const bool loaded = CBuildConfig::Get().LoadFromFile(path);
   std::remove(path.c_str());
   if (!loaded) std::abort();
+}
+
+// A player record on a fresh device of its own in the scratch folder, published the way the game
+// publishes it, for targets whose code reads and saves the record.
+inline CAppData* EstablishPlayer(const std::string& name) {
+  std::string root = ScratchFolder() + "/" + name + "-XXXXXX";
+  if (::mkdtemp(&root[0]) == nullptr) std::abort();
+  ::mkdir((root + "/packaged").c_str(), 0700);
+  engine::FileUtils::getInstance()->setDefaultResourceRootPath(root + "/packaged/");
+  engine::FileUtils::getInstance()->setWritablePath(root + "/files/");
+  CAppData* appData = new CAppData();
+  CAppDataAccessHelper::Establish(nullptr, appData);
+  appData->Establish();
+  return appData;
 }
 
 // A file of the scratch folder for one input, removed again when it goes out of scope.

@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
   else
     grep -E '^stat::number_of_executed_units' "$build/fuzz/$target.log" || true
   fi
-  rm -rf "$build/fuzz/scratch"
+  rm -rf "$build/fuzz/scratch" || true  # a run of another target may still be writing there
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: findings in ${failed[*]} (inputs in $build/fuzz/findings/)"
