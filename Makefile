@@ -5,7 +5,7 @@ JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
 
-.PHONY: deps configure build play devserver test test-asan bench clean
+.PHONY: deps configure build play devserver test test-asan bench soak clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,10 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHF_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Two hours of game time played headless, memory watched (not part of CI; see the README).
+soak: build
+	@scripts/soak $(BUILD_DIR) $(ARGS)
 
 clean:
 	rm -rf build
