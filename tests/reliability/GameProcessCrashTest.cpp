@@ -24,6 +24,7 @@
 
 #include "data/CBuildConfig.h"
 #include "data/CheckedFile.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedTempDir.h"
 
 #ifdef HF_HURUFALL
@@ -66,13 +67,6 @@ int Wait(pid_t pid) {
   return status;
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class GameProcessCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +79,7 @@ class GameProcessCrashTest : public ::testing::Test {
     const std::string dir = m_dir.file(name);
     const pid_t pid = Launch(dir, m_dir.file(name + ".log"));
     const int status = Wait(pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Bytes(m_dir.file(name + ".log"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << hftest::ReadFile(m_dir.file(name + ".log"));
     engine::ValueMap record;
     EXPECT_TRUE(ReadCheckedValueMapFile(dir + "/dat1.bin", CBuildConfig::Get().SaveKey(), record));
     record[kMarker] = name;
@@ -203,7 +197,7 @@ TEST_F(GameProcessCrashTest, AFullDiskOrAnUnwritableFolderLeavesTheOldFileIntact
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = PreparedDataDir(c.name);
-    const std::string before = Bytes(dir + "/dat1.bin");
+    const std::string before = hftest::ReadFile(dir + "/dat1.bin");
     ASSERT_FALSE(before.empty());
     LaunchLimits limits;
     if (c.fullDisk) {
@@ -222,9 +216,9 @@ TEST_F(GameProcessCrashTest, AFullDiskOrAnUnwritableFolderLeavesTheOldFileIntact
     const pid_t pid = Launch(dir, m_dir.file(std::string(c.name) + ".run.log"), limits);
     const int status = Wait(pid);
     chmod(dir.c_str(), 0755);
-    EXPECT_TRUE(WIFEXITED(status)) << "the game died on the failed saves: " << Bytes(m_dir.file(std::string(c.name) + ".run.log"));
+    EXPECT_TRUE(WIFEXITED(status)) << "the game died on the failed saves: " << hftest::ReadFile(m_dir.file(std::string(c.name) + ".run.log"));
     EXPECT_NE(WEXITSTATUS(status), 126) << "could not change user";
-    EXPECT_EQ(Bytes(dir + "/dat1.bin"), before);
+    EXPECT_EQ(hftest::ReadFile(dir + "/dat1.bin"), before);
     engine::ValueMap record;
     EXPECT_TRUE(Load(dir, record));
     EXPECT_EQ(record[kMarker].asString(), c.name);

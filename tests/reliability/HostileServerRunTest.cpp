@@ -27,6 +27,7 @@
 #include "server/BannerFiles.h"
 #include "tests/reliability/SecretScan.h"
 #include "tests/server_e2e/DevServerClientFixture.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -49,13 +50,6 @@ std::map<std::string, std::string> Snapshot(const std::string& root, const std::
     files[path] = it->is_directory() ? "dir" : state.str();
   }
   return files;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // A loopback port that listens but never answers: stands in for an ftp or other server the
@@ -279,7 +273,7 @@ TEST_F(HostileServerRunTest, StaysInsideItsFoldersFetchesOnlyHttpAndLogsNoSecret
   EXPECT_FALSE(m_cOther.contacted()) << "a banner address other than http was fetched";
   for (const auto& entry : fs::recursive_directory_iterator(dataRoot)) {
     if (entry.is_regular_file()) {
-      EXPECT_EQ(ReadAll(entry.path().string()).find(canaryText), std::string::npos) << entry.path();
+      EXPECT_EQ(hftest::ReadFile(entry.path().string()).find(canaryText), std::string::npos) << entry.path();
     }
   }
   // The server's own packs have no banner: the only one that could come is the hostile list's http one.
@@ -317,7 +311,7 @@ TEST_F(HostileServerRunTest, StaysInsideItsFoldersFetchesOnlyHttpAndLogsNoSecret
   }
   EXPECT_TRUE(findings.empty()) << findings.front();
   EXPECT_FALSE(m_sClientLog.empty());
-  EXPECT_FALSE(ReadAll(m_server.folder().file("requests.log")).empty());
+  EXPECT_FALSE(hftest::ReadFile(m_server.folder().file("requests.log")).empty());
 }
 
 }  // namespace

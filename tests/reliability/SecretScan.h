@@ -4,12 +4,11 @@
 // and as raw bytes. A finding names the secret and where it was, never its value, so a failing
 // test does not print what it guards.
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/CBuildConfig.h"
+#include "tests/support/ProgramRun.h"
 
 namespace hfreliability {
 
@@ -37,10 +36,7 @@ class SecretScan {
     return found;
   }
   std::vector<std::string> FileFindings(const std::string& path, const std::string& where) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return Findings(bytes.str(), where);
+    return Findings(hftest::ReadFile(path), where);
   }
   size_t FormCount() const { return m_vForms.size(); }
 
