@@ -97,7 +97,7 @@ class GameProcessCrashTest : public ::testing::Test {
 };
 
 // Lanes of runs side by side, each on its own folder. Most kills are timed from the moment the
-// game creates its temporary save file (so they land inside a save); the rest at any moment.
+// game starts a save (so they land inside one); the rest at any moment.
 TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePreviousRecord) {
   constexpr int kLanes = 4;
   constexpr int kKillsPerLane = 60;
@@ -121,7 +121,9 @@ TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePrevious
     int plays = Plays(record);
     while (result.kills < kKillsPerLane && Clock::now() < deadline && result.failure.empty()) {
       const int watch = inotify_init1(IN_NONBLOCK);
-      inotify_add_watch(watch, dir.c_str(), IN_CREATE);
+      // A save shows as its temporary file being made, or (for a game writing in place) as the
+      // save file itself being written.
+      inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MODIFY);
       const pid_t pid = Launch(dir, m_dir.file("lane" + std::to_string(lane) + ".log"));
       const bool timedOnSave = random() % 4 != 0;
       // Which save of the run to hit (there is one at the round's end and one back home), and
@@ -137,7 +139,11 @@ TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePrevious
         while ((length = read(watch, events, sizeof events)) > 0) {
           for (char* at = events; at < events + length;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0 && std::strncmp(event->name, "dat1.bin.tmp", 12) == 0) ++savesSeen;
+            if (event->len > 0) {
+              const bool created = (event->mask & IN_CREATE) != 0;
+              savesSeen += created ? std::strncmp(event->name, "dat1.bin.tmp", 12) == 0
+                                   : std::strcmp(event->name, "dat1.bin") == 0;
+            }
             at += sizeof(inotify_event) + event->len;
           }
         }
