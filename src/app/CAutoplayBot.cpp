@@ -1,5 +1,7 @@
 #include "app/CAutoplayBot.h"
 
+#include "app/CKeyResponderLayer.h"
+#include "app/CKeypadLayer.h"
 #include "app/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/base/Log.h"
@@ -109,6 +111,13 @@ void CAutoplayBot::Update(float dt) {
       }
       CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer();
       if (!board || scene->IsPlayTriggered() || m_fSinceTap < TILE_TAP_INTERVAL) break;
+      // A dialog over the round (tutorial pages, the continue offer) takes the back key as a
+      // player would give it: pages close, the offer is declined and the round ends.
+      if (auto* dialog = dynamic_cast<CKeyResponderLayer*>(CKeypadLayer::FindTopDialog(scene))) {
+        m_fSinceTap = 0.0f;
+        dialog->OnKeyBack();
+        break;
+      }
       if (!board->m_bPlaying) {
         if (!m_bRoundStarted && m_fPhaseTime > 0.6f && TapStartTile()) m_bRoundStarted = true;
         if (m_fPhaseTime > 5.0f && !m_bRoundStarted) {

@@ -17,6 +17,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "game/CDialogPresenters.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleRoundResult.h"
@@ -140,6 +141,7 @@ void CPuzzleScene::WireBoardHooks() {
   hooks.m_fnScenePerformPlaying = [this]() { PerformPlaying(); };
   hooks.m_fnSceneEarthQuake = [this]() { PokeEarthQuake(); };
   hooks.m_fnSceneScreenFlash = [this]() { PokeScreenFlash(); };
+  CDialogPresenters::InstallPuzzleDialogs(m_pcBoard, m_pcHUD, m_pcPuzzleUserData);
   // Until a continue offer is on screen to take the player's answer, an offer counts as declined,
   // which ends the round the way the player saying no would; a board left waiting would freeze.
   if (!hooks.m_fnPresentExtendOffer) {
@@ -317,8 +319,6 @@ void CPuzzleScene::PokeScreenFlash() {
 }
 
 // --- what the HUD is asked for ------------------------------------------------------------------
-// The title screen's part of the HUD (DisplayTitleScreen, RefreshDisplayData) comes with the title
-// screen; until then the scene only sets the title music for it.
 
 bool CPuzzleScene::HUDIsPaused() const { return m_pcHUD && (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD); }
 
@@ -330,7 +330,10 @@ void CPuzzleScene::HUDPerformPlaying() {
   if (m_pcHUD) m_pcHUD->PerformPlaying();
 }
 
-void CPuzzleScene::HUDDisplayTitleScreen() { Helper()->AudioBGMPlay(K_BGM_TITLE); }
+void CPuzzleScene::HUDDisplayTitleScreen() {
+  Helper()->AudioBGMPlay(K_BGM_TITLE);
+  if (m_pcHUD) m_pcHUD->DisplayTitleScreen();
+}
 
 void CPuzzleScene::HUDDisplayGameOver() {
   m_bGameOverShown = true;
@@ -361,4 +364,6 @@ void CPuzzleScene::HUDBroadcastResumeIfNeeded() {
   if (m_pcHUD) m_pcHUD->BroadcastResumeIfNeeded();
 }
 
-void CPuzzleScene::HUDRefreshDisplayData() {}
+void CPuzzleScene::HUDRefreshDisplayData() {
+  if (m_pcHUD) m_pcHUD->RefreshDisplayData();
+}
