@@ -24,7 +24,10 @@
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 
 namespace {
@@ -34,6 +37,14 @@ long ResidentKb() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Nodes under the running scene: a count that climbs round after round points at the screens.
+size_t NodeCount(const engine::Node* node) {
+  if (node == nullptr) return 0;
+  size_t count = 1;
+  for (const engine::Node* child : node->getChildren()) count += NodeCount(child);
+  return count;
 }
 
 struct SoakOptions {
@@ -133,7 +144,9 @@ int main(int argc, char** argv) {
       if (kb > peakKb) peakKb = kb;
       endKb = kb;
       if (rounds % 50 == 0) {
-        std::printf("hf_soak: %d rounds, %.0f s of game time, resident %ld kB\n", rounds, gameSeconds, kb);
+        std::printf("hf_soak: %d rounds, %.0f s of game time, resident %ld kB, %zu nodes, %zu event listeners\n",
+                    rounds, gameSeconds, kb, NodeCount(director->getRunningScene()),
+                    director->getEventDispatcher()->getListenerCount());
         std::fflush(stdout);
       }
     }
