@@ -7,7 +7,7 @@ JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
 
-.PHONY: deps configure build play devserver test test-asan fuzz-smoke bench clean
+.PHONY: deps configure build play devserver test test-asan fuzz-smoke bench soak clean
 
 deps:
 	@scripts/install-deps
@@ -43,6 +43,10 @@ fuzz-smoke: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHF_FUZZ=ON -DHF_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target hf_fuzzers
 	@fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# Two hours of game time played headless, memory watched (not part of CI; see the README).
+soak: build
+	@scripts/soak $(BUILD_DIR) $(ARGS)
 
 clean:
 	rm -rf build
