@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/backends/headless/RecordingAudioBackend.h"
 #include "engine/platform/MainThreadQueue.h"
 
@@ -227,6 +228,28 @@ TEST_F(AudioEngineTest, EndStopsEverythingShutsDownAndDropsPendingNews) {
   EXPECT_NE(later, AudioEngine::INVALID_AUDIO_ID);
   EXPECT_GT(later, looping);
   EXPECT_TRUE(backend->calls().empty());
+}
+
+// Headless, muted or without a sound device the game plays on the silent backend for hours: a
+// one-shot sound there must end like a heard one, or the player keeps every effect ever played.
+TEST_F(AudioEngineTest, OnTheSilentBackendOneShotSoundsEndAndOnlyLoopsKeepPlaying) {
+  AudioEngine::setBackend(std::make_shared<engine::NullAudioBackend>());
+  int looping = AudioEngine::play2d("sbgm_title.mp3", true);
+  int finishedCalls = 0;
+  for (int i = 0; i < 200; ++i) {
+    int id = AudioEngine::play2d("se_tile_tap.mp3");
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finishedCalls; });
+  }
+  int stopped = AudioEngine::play2d("se_coin.mp3");
+  AudioEngine::setFinishCallback(stopped, [&](int, const std::string&) { ++finishedCalls; });
+  AudioEngine::stop(stopped);
+  EXPECT_EQ(finishedCalls, 0);  // the end is news for the next frame, as on any backend
+
+  drain();
+  EXPECT_EQ(finishedCalls, 200);
+  EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1u);
+  EXPECT_EQ(AudioEngine::getState(looping), State::PLAYING);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/backends/headless/RecordingAudioBackend.h"
 #include "engine/platform/MainThreadQueue.h"
 
@@ -123,6 +124,17 @@ TEST_F(SimpleAudioEngineTest, EndStopsEverythingAndStartsAfreshSilent) {
   EXPECT_FLOAT_EQ(player().getEffectsVolume(), 1.0f);
   EXPECT_NE(player().playEffect("se_score_up.wav"), 0u);
   EXPECT_TRUE(backend->calls().empty());
+}
+
+TEST_F(SimpleAudioEngineTest, OnTheSilentBackendATrackThatDoesNotLoopEnds) {
+  player().setBackend(std::make_shared<engine::NullAudioBackend>());
+  player().playBackgroundMusic("sbgm_play1.mp3", false);
+  engine::MainThreadQueue::instance().drain();
+  EXPECT_FALSE(player().isBackgroundMusicPlaying());
+
+  player().playBackgroundMusic("sbgm_title.mp3", true);
+  engine::MainThreadQueue::instance().drain();
+  EXPECT_TRUE(player().isBackgroundMusicPlaying());
 }
 
 }  // namespace
