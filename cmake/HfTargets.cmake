@@ -32,3 +32,33 @@ function(hf_test_area area)
   gtest_discover_tests(hf_${area}_tests DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A program whose Java host calls the game's natives: the bridges are linked whole (nothing in the
+# program refers to the natives, the host's VM looks them up) and the program's symbols exported,
+# so that the host's System.loadLibrary("hurufall") finds them in the program itself.
+function(hf_export_java_natives target)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" "$<TARGET_FILE:hf_bridges>" "LINKER:--no-whole-archive")
+  add_dependencies(${target} hf_bridges)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()
+
+# Compiles every .java file under the given folders into OUTPUT (emptied first) with javac; the
+# custom target <name> is up to date when the classes are.
+#   hf_java_classes(<name> OUTPUT <classes dir> DIRS <folders>)
+function(hf_java_classes name)
+  cmake_parse_arguments(A "" "OUTPUT" "DIRS" ${ARGN})
+  set(java_srcs)
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${dir}/*.java)
+    list(APPEND java_srcs ${s})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${A_OUTPUT}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${A_OUTPUT}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -d ${A_OUTPUT} ${java_srcs}
+    COMMAND ${CMAKE_COMMAND} -E touch ${A_OUTPUT}.stamp
+    DEPENDS ${java_srcs}
+    COMMENT "Compiling the Java classes of ${name}")
+  add_custom_target(${name} ALL DEPENDS ${A_OUTPUT}.stamp)
+endfunction()

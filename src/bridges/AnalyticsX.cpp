@@ -1,6 +1,9 @@
 #include "bridges/AnalyticsX.h"
 
+#include "bridges/BridgeCall.h"
+
 namespace {
+constexpr const char* kClass = "com/korvu/AnalyticsX/AnalyticsXBridge";
 AnalyticsX* g_pcAnalyticsX = nullptr;
 }  // namespace
 
@@ -12,10 +15,18 @@ AnalyticsX* AnalyticsX::sharedAnalyticsX() {
 void AnalyticsX::purgeAnalyticsX() {
   delete g_pcAnalyticsX;
   g_pcAnalyticsX = nullptr;
-  // TODO(bridges): tell the host side to destroy itself ("destroyAnalyticsXBridge").
+  destroyAnalyticsXBridgeJNI();
 }
 
 void AnalyticsX::reportEvent(const std::string& category, const std::string& action, const std::string& label,
                              const std::string& value) {
-  // TODO(bridges): forward to the host's "reportEvent" over JNI. Until then events go nowhere.
+  Analytics_reportEventJNI(category.c_str(), action.c_str(), label.c_str(), value.c_str());
 }
+
+void Analytics_reportEventJNI(const char* category, const char* action, const char* label, const char* value) {
+  bridge::CallStaticVoid(kClass, "reportEvent",
+                         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", category,
+                         action, label, value);
+}
+
+void destroyAnalyticsXBridgeJNI() { bridge::CallStaticVoid(kClass, "destroyAnalyticsXBridge", "()V"); }

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
+#include "bridges/EveryplayX.h"
+#include "bridges/GameCenterX.h"
 #include "data/Utilities.h"
 
 using engine::Value;
@@ -40,12 +43,18 @@ CCommonUserData::CCommonUserData() {
   DestroyContent();
 }
 
-CCommonUserData::~CCommonUserData() { DestroyContent(); }
+CCommonUserData::~CCommonUserData() {
+  DestroyContent();
+  // The bridges outlive records in tests and tools; never leave them pointing at a dead one.
+  if (AdMobX::sharedAdMobX()->m_pDelegate == this) AdMobX::sharedAdMobX()->m_pDelegate = nullptr;
+  if (EveryplayX::sharedEveryplayX()->m_pDelegate == this) EveryplayX::sharedEveryplayX()->m_pDelegate = nullptr;
+  if (GameCenterX::sharedGameCenterX()->m_pDelegate == this) GameCenterX::sharedGameCenterX()->m_pDelegate = nullptr;
+}
 
 void CCommonUserData::Establish() {
-  // TODO(bridges): install this record as the delegate of AdMobX, of EveryplayX (its
-  // EveryplayXDelegate part) and of GameCenterX (its GameCenterXDelegate part) once those bridges
-  // exist.
+  AdMobX::sharedAdMobX()->m_pDelegate = this;
+  EveryplayX::sharedEveryplayX()->m_pDelegate = this;
+  GameCenterX::sharedGameCenterX()->m_pDelegate = this;
 }
 
 void CCommonUserData::PrepareToShutdown() {}

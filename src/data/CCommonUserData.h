@@ -111,6 +111,21 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   int GetExpTotalFromLevel(int level) const;
   int GetExpRequiredFromLevel(int level) const;
 
+  // Facebook: logs out when logged in, otherwise logs in behind a wait cover; a login with an
+  // account new to this record pays 300 coins once.
+  void PokeLoginFacebook();
+  // What happens when the host's login has ended with code.
+  void OnFacebookLoginDone(int code);
+
+  // Rewarded videos: start one for a reward; end the coin-video period once it is over.
+  void RewardedVideoTrigger(K_VIDEO_REWARD reward);
+  void CheckRewardedVideoTimer();
+  void AdMobRewardedVideoDidReceiveAd() override;
+  void AdMobRewardedVideoDidOpen() override;
+  void AdMobRewardedVideoDidStartPlaying() override;
+  void AdMobRewardedVideoDidClose() override;
+  void AdMobRewardedVideoDidReward(const char* rewardType, int amount) override;
+
   // Service callbacks.
   void onEveryplayThumbnailReadyAtFilePath(const char* path) override;
   void onGameCenterSignIn(bool success) override;

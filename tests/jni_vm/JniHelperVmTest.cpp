@@ -3,57 +3,21 @@
 // these tests have a binary of their own.
 #include "engine/jni/JniHelper.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
+#include "tests/support/EmbeddedJvm.h"
+
 using engine::JniHelper;
 using engine::JniMethodInfo;
 
-// Under the leak checker (sanitizer builds): the JVM keeps its own allocations to the end of the
-// process, and scanning its threads' thread-local areas faults on guard pages. Leaks from our own
-// code are still reported.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+HF_EMBEDDED_JVM_LEAK_SETTINGS()
 
 namespace {
 
-class EmbeddedJvm : public ::testing::Environment {
- public:
-  void SetUp() override {
-    void* library = dlopen(HF_JVM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
-    auto create = reinterpret_cast<CreateJavaVM>(dlsym(library, "JNI_CreateJavaVM"));
-    ASSERT_NE(create, nullptr);
-
-    std::string classPath = std::string("-Djava.class.path=") + HF_JNI_TEST_CLASSES;
-    JavaVMOption options[2];
-    options[0].optionString = const_cast<char*>(classPath.c_str());
-    options[1].optionString = const_cast<char*>("-Xrs");  // leave the process's signals alone
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 2;
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* env = nullptr;
-    ASSERT_EQ(create(&m_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-    JniHelper::setJavaVM(m_vm);
-  }
-
-  void TearDown() override {
-    JniHelper::setJavaVM(nullptr);
-    // Waits for every attached thread to be gone: a worker left attached would hang here.
-    if (m_vm) m_vm->DestroyJavaVM();
-  }
-
- private:
-  JavaVM* m_vm = nullptr;
-};
-
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new EmbeddedJvm);
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new EmbeddedJvm(HF_JVM_LIBRARY, HF_JNI_TEST_CLASSES));
 
 constexpr const char* kProbe = "hftest/JniProbe";
 

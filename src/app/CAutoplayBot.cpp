@@ -1,0 +1,145 @@
+#include "app/CAutoplayBot.h"
+
+#include "app/CTransitionHelper.h"
+#include "data/CAppDataAccessHelper.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Node.h"
+#include "game/CPuzzleBoardLayer.h"
+#include "game/CPuzzleScene.h"
+#include "game/CPuzzleUserData.h"
+#include "ui/LayoutGlobals.h"
+
+namespace {
+CPuzzleScene* PuzzleScene() {
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper || helper->GetCurrentScene() != K_SCENE_PUZZLE) return nullptr;
+  return dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
+}
+
+// The tile's centre in scene coordinates, when the whole tile is on the screen.
+bool TileCentreOnScreen(const STileEntity* tile, engine::Vec2* centre) {
+  if (!tile->m_pcNode || !tile->m_pcNode->getParent()) return false;
+  const engine::Rect box = tile->m_pcNode->getBoundingBox();
+  const engine::Vec2 bottomLeft = tile->m_pcNode->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
+  const engine::Vec2 topRight = tile->m_pcNode->getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+  if (bottomLeft.y < 0 || topRight.y > SCREEN_SIZE_HEIGHT) return false;
+  *centre = engine::Vec2((bottomLeft.x + topRight.x) / 2, (bottomLeft.y + topRight.y) / 2);
+  return true;
+}
+
+void Tap(const engine::Vec2& point, int id) {
+  engine::Director* director = engine::Director::getInstance();
+  director->handleTouchesBegan({engine::TouchPoint{id, point}});
+  director->handleTouchesEnded({engine::TouchPoint{id, point}});
+}
+}  // namespace
+
+CAutoplayBot::CAutoplayBot(int packId, int correctTaps) : m_iPackId(packId), m_iCorrectTaps(correctTaps) {}
+
+const char* CAutoplayBot::PhaseName(EPhase phase) {
+  switch (phase) {
+    case EPhase::Waiting: return "waiting";
+    case EPhase::Comic: return "comic";
+    case EPhase::Title: return "title";
+    case EPhase::Round: return "round";
+    case EPhase::GameOver: return "game over";
+    case EPhase::Home: return "home";
+    case EPhase::Done: return "done";
+  }
+  return "?";
+}
+
+void CAutoplayBot::Enter(EPhase phase) {
+  engine::log("[autoplay] %s", PhaseName(phase));
+  m_ePhase = phase;
+  m_fPhaseTime = 0.0f;
+  m_fSinceTap = 0.0f;
+}
+
+void CAutoplayBot::Update(float dt) {
+  m_fPhaseTime += dt;
+  m_fSinceTap += dt;
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper || m_ePhase == EPhase::Done) return;
+  CPuzzleScene* scene = PuzzleScene();
+
+  switch (m_ePhase) {
+    case EPhase::Waiting:
+      if (helper->GetCurrentScene() == K_SCENE_COMIC) Enter(EPhase::Comic);
+      if (scene && !scene->IsTitleTriggered()) Enter(EPhase::Title);
+      break;
+    case EPhase::Comic:
+      if (scene) {
+        Enter(EPhase::Title);
+      } else if (helper->GetCurrentScene() == K_SCENE_COMIC && m_fSinceTap >= COMIC_TAP_INTERVAL) {
+        m_fSinceTap = 0.0f;
+        Tap(engine::Vec2(SCREEN_SIZE_WIDTH / 2, SCREEN_SIZE_HEIGHT / 2), m_iTouchId++);
+      }
+      break;
+    case EPhase::Title:
+      if (!scene || m_fPhaseTime < 0.5f) break;
+      scene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, m_iPackId);
+      m_bRoundStarted = false;
+      m_iTapsMade = 0;
+      Enter(EPhase::Round);
+      break;
+    case EPhase::Round: {
+      if (!scene) break;
+      if (scene->IsGameOverShown()) {
+        Enter(EPhase::GameOver);
+        break;
+      }
+      CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer();
+      if (!board || scene->IsPlayTriggered() || m_fSinceTap < TILE_TAP_INTERVAL) break;
+      if (!board->m_bPlaying) {
+        if (!m_bRoundStarted && m_fPhaseTime > 0.6f && TapStartTile()) m_bRoundStarted = true;
+        if (m_fPhaseTime > 5.0f && !m_bRoundStarted) {
+          engine::log("[autoplay] the round did not start (pack %d)", m_iPackId);
+          Enter(EPhase::Done);
+        }
+        break;
+      }
+      // Enough right letters: the bot stops tapping and the next letter falls off the board.
+      if (m_iTapsMade < m_iCorrectTaps && TapExpectedLetter()) ++m_iTapsMade;
+      break;
+    }
+    case EPhase::GameOver:
+      if (scene && m_fPhaseTime >= GAME_OVER_LINGER) {
+        scene->TriggerTitleScreen();
+        Enter(EPhase::Home);
+      }
+      break;
+    case EPhase::Home:
+      if (scene && !scene->IsTitleTriggered() && CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen) {
+        Enter(EPhase::Done);
+      }
+      break;
+    case EPhase::Done:
+      break;
+  }
+}
+
+bool CAutoplayBot::TapStartTile() {
+  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
+  for (STileEntity* tile : model->m_vTileEntities) {
+    engine::Vec2 centre;
+    if (tile->m_eType != K_TILE_TYPE_START || !TileCentreOnScreen(tile, &centre)) continue;
+    m_fSinceTap = 0.0f;
+    Tap(centre, m_iTouchId++);
+    return true;
+  }
+  return false;
+}
+
+bool CAutoplayBot::TapExpectedLetter() {
+  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
+  for (STileEntity* tile : model->m_vTileEntities) {
+    engine::Vec2 centre;
+    if (!tile->m_bAnswer || tile->m_iRow != model->m_iExpectedRow || !TileCentreOnScreen(tile, &centre)) continue;
+    m_fSinceTap = 0.0f;
+    Tap(centre, m_iTouchId++);
+    return true;
+  }
+  return false;
+}

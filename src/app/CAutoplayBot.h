@@ -1,0 +1,36 @@
+#pragma once
+// A scripted player for unattended runs: taps through the comic, starts a round of a pack, taps
+// the start tile and a number of right letters, then lets a letter fall so the round ends, waits on
+// the game-over panel and goes home. Driven once per frame after the Director's step.
+#include <string>
+
+class CAutoplayBot {
+ public:
+  enum class EPhase { Waiting, Comic, Title, Round, GameOver, Home, Done };
+
+  explicit CAutoplayBot(int packId = 1, int correctTaps = 12);
+
+  void Update(float dt);
+  bool IsDone() const { return m_ePhase == EPhase::Done; }
+  EPhase GetPhase() const { return m_ePhase; }
+  int GetCorrectTaps() const { return m_iTapsMade; }
+  static const char* PhaseName(EPhase phase);
+
+  static constexpr float COMIC_TAP_INTERVAL = 0.3f;
+  static constexpr float TILE_TAP_INTERVAL = 0.15f;
+  static constexpr float GAME_OVER_LINGER = 1.0f;
+
+ private:
+  void Enter(EPhase phase);
+  bool TapStartTile();
+  bool TapExpectedLetter();
+
+  int m_iPackId;
+  int m_iCorrectTaps;
+  int m_iTapsMade = 0;
+  int m_iTouchId = 100;
+  EPhase m_ePhase = EPhase::Waiting;
+  float m_fPhaseTime = 0.0f;
+  float m_fSinceTap = 0.0f;
+  bool m_bRoundStarted = false;
+};

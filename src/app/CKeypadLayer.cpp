@@ -1,0 +1,61 @@
+#include "app/CKeypadLayer.h"
+
+#include "app/CKeyResponderLayer.h"
+#include "app/CTransitionHelper.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
+
+const std::vector<int>& CKeypadLayer::DialogTagOrder() {
+  static const std::vector<int> order = {5, 11, 10, 8, 9, 6, 7, 12, 13, 14, 15, 16, 17, 18, 20, 21};
+  return order;
+}
+
+CKeypadLayer* CKeypadLayer::create() {
+  CKeypadLayer* layer = new CKeypadLayer();
+  if (layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool CKeypadLayer::init() {
+  if (!engine::Layer::init()) return false;
+  setKeyboardEnabled(true);
+  // Claims nothing: the listener only keeps the layer in the touch chain the way the host expects.
+  auto* touches = engine::EventListenerTouchAllAtOnce::create();
+  touches->onTouchesBegan = [](const std::vector<engine::Touch*>&, engine::Event*) {};
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+  return true;
+}
+
+engine::Node* CKeypadLayer::FindTopDialog(engine::Node* screen) {
+  if (!screen) return nullptr;
+  for (int tag : DialogTagOrder()) {
+    if (engine::Node* child = screen->getChildByTag(tag)) return child;
+  }
+  return nullptr;
+}
+
+void CKeypadLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
+  if (code != engine::KeyCode::KEY_BACK && code != engine::KeyCode::KEY_MENU) return;
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper) return;
+  engine::Node* screen = CTransitionHelper::GetCurrentSceneChild();
+  engine::Node* topDialog = FindTopDialog(screen);
+  // A node under a dialog tag that does not answer keys still counts as the top dialog.
+  auto* dialog = dynamic_cast<CKeyResponderLayer*>(topDialog);
+  const bool onPuzzle = helper->GetCurrentScene() == K_SCENE_PUZZLE;
+  auto* screenLayer = dynamic_cast<CKeyResponderLayer*>(screen);
+  if (code == engine::KeyCode::KEY_BACK) {
+    if (topDialog) {
+      if (dialog) dialog->OnKeyBack();
+    } else if (onPuzzle && screenLayer) {
+      screenLayer->OnKeyBack();
+    }
+    return;
+  }
+  if (!topDialog && onPuzzle && screenLayer) screenLayer->OnKeyMenu();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The layer that holds the whole game after boot: the HUD (title screen, play layer, game-over
+// panel) over the board. It runs the short black transitions between the title and a round,
+// answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
+#include "app/CKeyResponderLayer.h"
+#include "engine/base/Geometry.h"
+#include "game/PuzzleTypes.h"
+
+namespace engine {
+class LayerColor;
+}
+class CCommonUserData;
+class CPuzzleBoardLayer;
+class CPuzzleHUD;
+class CPuzzleUserData;
+
+class CPuzzleScene : public CKeyResponderLayer {
+ public:
+  static constexpr int BOARD_TAG = 1;
+  static constexpr int HUD_TAG = 2;
+  static constexpr int TRANSITION_TAG = 3;
+  static constexpr int FLASH_TAG = 4;
+  static constexpr int CONTINUE_OFFER_TAG = 6;
+  static constexpr float FADE_DURATION = 0.2f;
+
+  static CPuzzleScene* create();
+  bool init() override;
+
+  static void loadResources();
+  static void releaseResources();
+  // The sheets and sounds the screen loads, in load order.
+  static const char* const SHEETS[6];
+  static const char* const PRELOAD_SOUNDS[24];
+
+  void BuildLayers();
+  void TriggerToPlay(K_GAME_MODE mode, int packId);
+  void TriggerTitleScreen();
+  void PrepareToPlay();
+  void PrepareTitleScreen();
+  void PerformPlaying();
+  void PokeGameOver(float delay);
+  void PerformGameOver();
+  void BroadcastPause(bool quiet, bool withAds);
+  void BroadcastResume(bool quiet, bool withAds);
+  void PokeEarthQuake();
+  void PokeScreenFlash();
+
+  void OnKeyBack() override;
+  void OnKeyMenu() override {}
+
+  CPuzzleBoardLayer* GetPuzzleBoardLayer() const { return m_pcBoard; }
+  CPuzzleHUD* GetPuzzleHUD() const { return m_pcHUD; }
+  engine::LayerColor* GetTransitionLayer() const { return m_pcTransitionLayer; }
+  engine::LayerColor* GetFlashLayer() const { return m_pcFlashLayer; }
+  bool IsPlayTriggered() const { return m_bPlayTriggered; }
+  bool IsTitleTriggered() const { return m_bTitleTriggered; }
+
+  // What the scene asks of the HUD. Until the HUD carries these itself the scene keeps their
+  // state here; every call goes through these so the switch-over is one place.
+  void HUDPrepareToPlay();
+  void HUDPerformPlaying();
+  void HUDDisplayTitleScreen();
+  void HUDDisplayGameOver();
+  void HUDPlayPause();
+  void HUDPlayExit();
+  void HUDBroadcastPauseIfNeeded();
+  void HUDBroadcastResumeIfNeeded();
+  void HUDRefreshDisplayData();
+  bool HUDIsPaused() const { return m_bHUDPaused; }
+  bool IsGameOverShown() const { return m_bGameOverShown; }
+
+  CCommonUserData* m_pcCommonUserData = nullptr;
+  CPuzzleUserData* m_pcPuzzleUserData = nullptr;
+
+ private:
+  void WireBoardHooks();
+  void ApplyPushToken();
+
+  engine::Rect m_sHUDRect;
+  engine::Rect m_sBoardRect;
+  engine::LayerColor* m_pcTransitionLayer = nullptr;
+  engine::LayerColor* m_pcFlashLayer = nullptr;
+  CPuzzleHUD* m_pcHUD = nullptr;
+  CPuzzleBoardLayer* m_pcBoard = nullptr;
+  bool m_bTitleTriggered = false;
+  bool m_bPlayTriggered = false;
+  bool m_bHUDPaused = false;
+  bool m_bGameOverShown = false;
+};
