@@ -3,11 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/TextureCache.h"
+#include "tests/support/ReferenceImage.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/ui/UiTestFixture.h"
 #include "ui/CCustomMesh.h"
@@ -228,8 +230,44 @@ TEST_F(CCustomMeshTest, DrawsOneTriangleStripInWorldCoordinates) {
 }
 
 TEST_F(CCustomMeshTest, RibbonScreenshotMatchesTheReference) {
-  GTEST_SKIP() << "needs the SDL2 software renderer backend for an offscreen picture; "
-                  "it is not in the engine yet (the submitted triangles are checked above)";
+  // Stripes across the length (red, white, blue, white every 16 pixels) show how the texture
+  // repeats and bends along the curve.
+  std::vector<uint8_t> rgba(64 * 8 * 4);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &rgba[(y * 64 + x) * 4];
+      const int band = x / 16;
+      p[0] = band == 2 ? 40 : 255;
+      p[1] = band % 2 ? 255 : 40;
+      p[2] = band == 0 ? 40 : 255;
+      p[3] = 255;
+    }
+  }
+  Image stripes;
+  stripes.initWithRawData(std::move(rgba), 64, 8, false);
+  ASSERT_TRUE(stripes.saveToFile(dir.file("stripes.png")));
+  mesh->SetMeshTexture("stripes.png");
+
+  auto sdl = SdlRenderer::createOffscreen(640, 960);
+  ASSERT_NE(sdl, nullptr);
+  SdlRenderer* offscreen = sdl.get();
+  h.director()->setRenderer(std::move(sdl));
+
+  SMeshBezierConfig rise = Straight(0, 240, 8, 24);
+  rise.sControl1 = {60, 200};
+  rise.sControl2 = {180, 200};
+  SMeshBezierConfig fall = Straight(240, 400, 6, 12);
+  fall.sControl1 = {300, -150};
+  fall.sControl2 = {360, -100};
+  mesh->GenerateBezier({0, 0}, {rise, fall});
+  mesh->setPosition(300, 400);
+  mesh->setColor(Color3B(255, 220, 160));
+  h.step();
+
+  std::vector<uint8_t> screen;
+  int w = 0, hgt = 0;
+  ASSERT_TRUE(offscreen->readScreen(screen, w, hgt));
+  EXPECT_TRUE(hftest::MatchesReferenceImage("ui_ribbon.png", screen, w, hgt));
 }
 
 // Lengths of the design artwork follow the content scale.

@@ -1,0 +1,173 @@
+#include "engine/backends/sdl/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/IMEDispatcher.h"
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+const char* const SdlInput::kEnterBackgroundEvent = "hf_enter_background";
+const char* const SdlInput::kEnterForegroundEvent = "hf_enter_foreground";
+
+void SdlInput::setWindowSize(int width, int height) {
+  m_windowWidth = width;
+  m_windowHeight = height;
+}
+
+KeyCode SdlInput::keyCodeFor(int sdlKey) {
+  switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return KeyCode::KEY_BACK;
+    case SDLK_F1:
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+      return KeyCode::KEY_MENU;
+    case SDLK_BACKSPACE:
+      return KeyCode::KEY_BACKSPACE;
+    case SDLK_RETURN:
+      return KeyCode::KEY_RETURN;
+    case SDLK_KP_ENTER:
+      return KeyCode::KEY_ENTER;
+    case SDLK_SPACE:
+      return KeyCode::KEY_SPACE;
+    case SDLK_LEFT:
+      return KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT:
+      return KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP:
+      return KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN:
+      return KeyCode::KEY_DOWN_ARROW;
+    default:
+      return KeyCode::KEY_NONE;
+  }
+}
+
+Vec2 SdlInput::mouseToScene(int x, int y) const {
+  const Size frame = m_director->getFrameSize();
+  const float sx = m_windowWidth > 0 ? frame.width / m_windowWidth : 1.0f;
+  const float sy = m_windowHeight > 0 ? frame.height / m_windowHeight : 1.0f;
+  return Vec2(x * sx, frame.height - y * sy);
+}
+
+Vec2 SdlInput::fingerToScene(float x, float y) const {
+  // Finger positions are 0..1 over the window.
+  const Size frame = m_director->getFrameSize();
+  return Vec2(x * frame.width, (1.0f - y) * frame.height);
+}
+
+void SdlInput::setBackground(bool background) {
+  if (background == m_background) return;
+  m_background = background;
+  // Fingers lifted while away are never reported; let go of every touch now.
+  m_director->getTouchInput()->cancelAll();
+  m_mouseDown = false;
+  m_fingers.clear();
+  m_director->getEventDispatcher()->dispatchCustomEvent(background ? kEnterBackgroundEvent : kEnterForegroundEvent);
+  if (onBackgroundChanged) onBackgroundChanged(background);
+}
+
+bool SdlInput::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      m_quit = true;
+      return true;
+
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+      TouchPoint p{0, mouseToScene(event.button.x, event.button.y)};
+      if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
+        m_mouseDown = true;
+        m_director->handleTouchesBegan({p});
+      } else if (event.type == SDL_MOUSEBUTTONUP && m_mouseDown) {
+        m_mouseDown = false;
+        m_director->handleTouchesEnded({p});
+      }
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) return false;
+      m_director->handleTouchesMoved({TouchPoint{0, mouseToScene(event.motion.x, event.motion.y)}});
+      return true;
+
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+      const long long finger = static_cast<long long>(event.tfinger.fingerId);
+      const Vec2 at = fingerToScene(event.tfinger.x, event.tfinger.y);
+      auto it = m_fingers.find(finger);
+      if (event.type == SDL_FINGERDOWN) {
+        if (it != m_fingers.end()) return true;
+        const int id = m_nextTouchId++;
+        m_fingers[finger] = id;
+        m_director->handleTouchesBegan({TouchPoint{id, at}});
+      } else if (it != m_fingers.end()) {
+        const TouchPoint p{it->second, at};
+        if (event.type == SDL_FINGERMOTION) {
+          m_director->handleTouchesMoved({p});
+        } else {
+          m_fingers.erase(it);
+          m_director->handleTouchesEnded({p});
+        }
+      }
+      return true;
+    }
+
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const KeyCode code = keyCodeFor(event.key.keysym.sym);
+      if (event.type == SDL_KEYDOWN && code == KeyCode::KEY_BACKSPACE &&
+          IMEDispatcher::sharedDispatcher()->isAnyDelegateAttachedWithIME()) {
+        IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+      }
+      if (code == KeyCode::KEY_NONE) return false;
+      // Holding a key down must not press "back" many times.
+      if (event.key.repeat != 0) return true;
+      if (event.type == SDL_KEYDOWN) {
+        m_director->handleKeyPressed(code);
+      } else {
+        m_director->handleKeyReleased(code);
+      }
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      IMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text, std::strlen(event.text.text));
+      return true;
+
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          setBackground(true);
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          setBackground(false);
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          setWindowSize(event.window.data1, event.window.data2);
+          return true;
+        default:
+          return false;
+      }
+    case SDL_APP_WILLENTERBACKGROUND:
+      setBackground(true);
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setBackground(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace engine

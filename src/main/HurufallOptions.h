@@ -1,0 +1,22 @@
+#pragma once
+// The desktop game's command line.
+#include <string>
+#include <vector>
+
+struct HurufallOptions {
+  int width = 0;  // 0 × 0: fit a 9:16 window on the screen
+  int height = 0;
+  std::string dataDir;
+  std::string resourcesDir;
+  std::string configFile;
+  bool headless = false;
+  double seconds = -1.0;
+  std::string screenshot;
+  bool mute = false;
+  bool help = false;
+};
+
+// Parses argv[1..]; false with a message in `error` for an unknown option, a missing or bad value,
+// or options that do not go together.
+bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions& options, std::string& error);
+const char* HurufallUsage();

@@ -1,0 +1,102 @@
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "main/HurufallOptions.h"
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  const long w = std::strtol(text.substr(0, x).c_str(), nullptr, 10);
+  const long h = std::strtol(text.substr(x + 1).c_str(), nullptr, 10);
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value) || value < 0 || value > 86400) return false;
+  seconds = value;
+  return true;
+}
+
+}  // namespace
+
+const char* HurufallUsage() {
+  return "usage: hurufall [options]\n"
+         "\n"
+         "Plays hurufall in a window.\n"
+         "\n"
+         "  --size WxH         window size in pixels (default: a 9:16 window that fits the screen;\n"
+         "                     540x960 with --headless)\n"
+         "  --data-dir DIR     folder for the save file and downloads (default:\n"
+         "                     $XDG_DATA_HOME/hurufall/files/)\n"
+         "  --resources DIR    folder of the game's resources (default: the packaged and the\n"
+         "                     built resources of this build)\n"
+         "  --config FILE      settings file to use instead of the packaged hurufall.json\n"
+         "  --headless         no window and no sound: run the game off screen\n"
+         "  --seconds S        run S seconds of game time, then quit\n"
+         "  --screenshot FILE  with --seconds: write what the screen shows at the end as PNG\n"
+         "  --mute             play no sound\n"
+         "  --help             show this text\n";
+}
+
+bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--mute") {
+      options.mute = true;
+    } else if (arg == "--size") {
+      if (!value(text)) return false;
+      if (!ParseSize(text, options.width, options.height)) {
+        error = "--size wants WxH, each from 64 to 8192 (got \"" + text + "\")";
+        return false;
+      }
+    } else if (arg == "--seconds") {
+      if (!value(text)) return false;
+      if (!ParseSeconds(text, options.seconds)) {
+        error = "--seconds wants a number of seconds from 0 to 86400 (got \"" + text + "\")";
+        return false;
+      }
+    } else if (arg == "--data-dir") {
+      if (!value(options.dataDir)) return false;
+    } else if (arg == "--resources") {
+      if (!value(options.resourcesDir)) return false;
+    } else if (arg == "--config") {
+      if (!value(options.configFile)) return false;
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshot)) return false;
+    } else {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    }
+  }
+  if (!options.screenshot.empty() && options.seconds < 0) {
+    error = "--screenshot needs --seconds (the picture is taken when the time is up)";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,78 @@
+// The desktop binary as a player or CI runs it, without a display: headless runs, the
+// screenshot, and the command line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/scene/Image.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedTempDir.h"
+
+namespace {
+
+class HurufallProgramTest : public ::testing::Test {
+ protected:
+  hftest::ProgramRun run(std::vector<std::string> args) {
+    args.insert(args.begin(), HF_HURUFALL);
+    return hftest::RunProgram(args, "", dir);
+  }
+  ScopedTempDir dir;
+};
+
+TEST_F(HurufallProgramTest, HeadlessRunEndsCleanlyAndWritesTheScreenshot) {
+  hftest::ProgramRun plain = run({"--headless", "--seconds", "2", "--data-dir", dir.file("data")});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+
+  const std::string shot = dir.file("shots/screen.png");
+  hftest::ProgramRun r = run({"--headless", "--seconds", "0.5", "--size", "360x640", "--screenshot", shot});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string png = hftest::ReadFile(shot);
+  engine::Image image;
+  ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+  EXPECT_EQ(image.getWidth(), 360);
+  EXPECT_EQ(image.getHeight(), 640);
+  // The test scene's background colour in a corner, and plenty of other things drawn on it.
+  const std::vector<uint8_t>& px = image.getData();
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 360 + x) * 4]; };
+  EXPECT_EQ(std::vector<uint8_t>(at(1, 638), at(1, 638) + 4), (std::vector<uint8_t>{24, 30, 54, 255}));
+  size_t background = 0;
+  for (int y = 0; y < 640; y += 4) {
+    for (int x = 0; x < 360; x += 4) background += std::equal(at(x, y), at(x, y) + 4, at(1, 638));
+  }
+  EXPECT_LT(background, 90u * 160u * 9 / 10) << "the scene draws more than its background";
+}
+
+TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--size", "300"}, "--size wants WxH"},
+      {{"--size", "0x100"}, "--size wants WxH"},
+      {{"--seconds", "soon"}, "--seconds wants"},
+      {{"--seconds", "-1"}, "--seconds wants"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
+      {{"--config"}, "--config needs a value"},
+      {{"--fullscreen"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    hftest::ProgramRun r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  hftest::ProgramRun missing = run({"--headless", "--seconds", "0", "--config", dir.file("none.json")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("settings file"), std::string::npos) << missing.err;
+}
+
+TEST_F(HurufallProgramTest, HelpNamesEveryOption) {
+  hftest::ProgramRun r = run({"--help"});
+  ASSERT_EQ(r.status, 0);
+  for (const char* option : {"--size WxH", "--data-dir DIR", "--resources DIR", "--config FILE", "--headless",
+                             "--seconds S", "--screenshot FILE", "--mute"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
