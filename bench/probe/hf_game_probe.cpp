@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   bool titleSeen = false;
   std::string texInfo;
   double titleMs = -1.0;
+  long long titleEpochNs = 0;  // wall clock, so a caller can count from before the exec
   auto nextFrame = std::chrono::steady_clock::now();
   run.m_fnFrame = [&]() {
     if (window) {
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     if (TitleShown()) {
       titleSeen = true;
       titleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      titleEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
     }
     return true;
   };
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("title_frame_ms %.3f\n", titleMs);
+    std::printf("title_frame_epoch_ns %lld\n", titleEpochNs);
     if (std::getenv("HF_PROBE_TEXTURES")) std::printf("%s\n", texInfo.c_str());
   }
   return code;
