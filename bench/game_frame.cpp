@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,23 +45,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Each repetition is a fresh launch, warmed up and then measured over a fixed count of frames.
 constexpr int kRoundWarmupSeconds = 6;
 constexpr int kMeasuredFrames = 300;
-
-// Whether two frames as the null renderer saw them would draw the same picture.
-bool SameFrame(const std::vector<engine::RenderCommand>& a, const std::vector<engine::RenderCommand>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const engine::RenderCommand& x = a[i];
-    const engine::RenderCommand& y = b[i];
-    if (x.type != y.type || x.texture != y.texture || x.blend != y.blend || x.indices != y.indices ||
-        x.vertices.size() != y.vertices.size() ||
-        std::memcmp(&x.scissor, &y.scissor, sizeof x.scissor) != 0 ||
-        (!x.vertices.empty() &&
-         std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(engine::Vertex)) != 0)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 int CountNodes(const engine::Node* node) {
   int n = 1;
@@ -133,17 +114,45 @@ class GameSession {
   }
   // Draw commands of the last frame, as the null renderer saw them (0 with another renderer).
   size_t DrawCount() const {
-    for (auto _ : state) game.Step(nullptr);
-  // Then, untimed: how many of 60 frames draw exactly what the frame before drew (headless only).
-  engine::NullRenderer* null = dynamic_cast<engine::NullRenderer*>(engine::Director::getInstance()->getRenderer());
-  std::vector<engine::RenderCommand> previous;
-  int repeated = 0;
-  for (int i = 0; null && i < 60; ++i) {
-    game.Step(nullptr);
-    if (SameFrame(previous, null->lastFrame())) ++repeated;
-    previous = null->lastFrame();
+    engine::NullRenderer* null = dynamic_cast<engine::NullRenderer*>(engine::Director::getInstance()->getRenderer());
+    return null ? null->lastFrame().size() : 0;
   }
-  state.counters["repeated_frames"] = repeated;
+  int NodeCount() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? CountNodes(scene) : 0;
+  }
+
+ private:
+  std::string m_sDir;
+  std::shared_ptr<engine::RecordingAudioBackend> m_pcAudio;
+  std::unique_ptr<hftest::HeadlessHarness> m_pcHarness;
+  std::unique_ptr<CGameApplication> m_pcApp;
+  bool m_bLaunched = false;
+  bool m_bSoftware = false;
+};
+
+bool SkipWithoutRenderer(benchmark::State& state, bool software) {
+  if (software && !HF_BENCH_HAVE_SOFTWARE_RENDERER) {
+    state.SkipWithError("not measured: this build has no software renderer (engine/backends/sdl)");
+    return true;
+  }
+  return false;
+}
+
+// The title screen, idle, after the comic was tapped through.
+void BM_TitleFrame(benchmark::State& state) {
+  const bool software = state.range(0) != 0;
+  if (SkipWithoutRenderer(state, software)) return;
+  GameSession game(software);
+  CAutoplayBot bot(1, 0);
+  if (!game.launched() ||
+      !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
+    state.SkipWithError("the title screen was not reached");
+    return;
+  }
+  // Let the screen's entrance finish without the bot, which would start a round.
+  for (int i = 0; i < 120; ++i) game.Step(nullptr);
+  for (auto _ : state) game.Step(nullptr);
   state.counters["nodes"] = game.NodeCount();
   state.counters["draws"] = game.DrawCount();
   state.counters["budget_pct"] = benchmark::Counter(
