@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +47,23 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Each repetition is a fresh launch, warmed up and then measured over a fixed count of frames.
 constexpr int kRoundWarmupSeconds = 6;
 constexpr int kMeasuredFrames = 300;
+
+// Whether two frames as the null renderer saw them would draw the same picture.
+bool SameFrame(const std::vector<engine::RenderCommand>& a, const std::vector<engine::RenderCommand>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const engine::RenderCommand& x = a[i];
+    const engine::RenderCommand& y = b[i];
+    if (x.type != y.type || x.texture != y.texture || x.blend != y.blend || x.indices != y.indices ||
+        x.vertices.size() != y.vertices.size() ||
+        std::memcmp(&x.scissor, &y.scissor, sizeof x.scissor) != 0 ||
+        (!x.vertices.empty() &&
+         std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(engine::Vertex)) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 int CountNodes(const engine::Node* node) {
   int n = 1;
@@ -153,6 +172,16 @@ void BM_TitleFrame(benchmark::State& state) {
   // Let the screen's entrance finish without the bot, which would start a round.
   for (int i = 0; i < 120; ++i) game.Step(nullptr);
   for (auto _ : state) game.Step(nullptr);
+  // Then, untimed: how many of 60 frames draw exactly what the frame before drew (headless only).
+  engine::NullRenderer* null = dynamic_cast<engine::NullRenderer*>(engine::Director::getInstance()->getRenderer());
+  std::vector<engine::RenderCommand> previous;
+  int repeated = 0;
+  for (int f = 0; null && f < 60; ++f) {
+    game.Step(nullptr);
+    if (SameFrame(previous, null->lastFrame())) ++repeated;
+    previous = null->lastFrame();
+  }
+  state.counters["repeated_of_60"] = repeated;
   state.counters["nodes"] = game.NodeCount();
   state.counters["draws"] = game.DrawCount();
   state.counters["budget_pct"] = benchmark::Counter(
