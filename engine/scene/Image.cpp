@@ -112,6 +112,13 @@ void Image::premultiplyAlpha() {
   if (m_premultiplied) return;
   for (size_t i = 0; i + 3 < m_data.size(); i += 4) {
     unsigned a = m_data[i + 3];
+    // Opaque pixels keep their colour exactly and empty ones become black, as the sum below
+    // gives them; most of a sheet is one or the other.
+    if (a == 255) continue;
+    if (a == 0) {
+      m_data[i] = m_data[i + 1] = m_data[i + 2] = 0;
+      continue;
+    }
     for (int c = 0; c < 3; ++c) m_data[i + c] = static_cast<uint8_t>((m_data[i + c] * a + 127) / 255);
   }
   m_premultiplied = true;
