@@ -3,6 +3,7 @@
 #include "bridges/GameCenterX.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
+#include "server/CServerAPI.h"
 
 namespace {
 // A record that links a Facebook account it has not seen before earns this once.
@@ -37,5 +38,5 @@ void CCommonUserData::OnFacebookLoginDone(int code) {
   CBuildConfig::Get().EnsureLoaded();
   const auto& achievements = CBuildConfig::Get().GpgsAchievementIds();
   if (achievements.size() > ACHIEVEMENT_FACEBOOK) GameCenterX::sharedGameCenterX()->unlock(achievements[ACHIEVEMENT_FACEBOOK]);
-  // TODO(server-client): CServerAPI::getInstance()->RegisterUser() once the account endpoints land.
+  CServerAPI::getInstance()->RegisterUser();
 }

@@ -1,10 +1,13 @@
 // Rewarded videos: which reward is owed for the video being shown, the ration of coin videos
 // (six per period, a period ending an hour after its first coin video) and the ad service's
 // events that pay out.
+#include <string>
+
 #include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"
 #include "data/Utilities.h"
 #include "engine/audio/AudioEngine.h"
+#include "server/CServerAPI.h"
 
 namespace {
 constexpr int REWARDED_VIDEO_PER_PERIOD = 6;
@@ -50,8 +53,9 @@ void CCommonUserData::AdMobRewardedVideoDidReward(const char* rewardType, int am
   switch (m_eVideoReward) {
     case K_VIDEO_REWARD_COIN:
       ModifyPlayerCoin(REWARDED_VIDEO_COINS);
-      // TODO(server-client): CServerAPI::UpdateItemUser(0, 5, {"coin":"<total>"}) when PlayerID
-      // is not 0, once the item endpoint lands.
+      if (GetPlayerID() != 0) {
+        CServerAPI::getInstance()->UpdateItemUser(0, 5, "{\"coin\":\"" + std::to_string(GetPlayerCoin()) + "\"}");
+      }
       SaveData();
       // TODO(title-screen, purchase-dialogs): m_pcHUD->RefreshDisplayData() and the coin
       // dialog's PokeLabelPrice().

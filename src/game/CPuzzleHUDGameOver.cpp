@@ -225,6 +225,8 @@ void CPuzzleHUD::ACB_DisplayGameOverHideUI() {
     if (button) button->runAction(Sequence::create({FadeTo::create(0.1f, 0), engine::Hide::create()}));
   }
   for (engine::Label* label : m_vStripLabels) {
+    // A label still bouncing in would show itself again after the fade.
+    label->stopAllActions();
     label->runAction(Sequence::create({DelayTime::create(0.1f), FadeTo::create(0.1f, 0), engine::Hide::create()}));
   }
   for (engine::Node* node : {static_cast<engine::Node*>(m_pcFrameTop), static_cast<engine::Node*>(m_pcScoreLabel),

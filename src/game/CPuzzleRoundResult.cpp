@@ -10,8 +10,6 @@
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleUserData.h"
 
-constexpr int CPuzzleRoundResult::STAR_SCORES[3];
-
 namespace {
 void Unlock(const SRoundResultHooks& hooks, CPuzzleRoundResult::K_ACHIEVEMENT which) {
   const std::vector<std::string>& ids = CBuildConfig::Get().GpgsAchievementIds();

@@ -12,6 +12,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
 
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
   scene.width = static_cast<float>(desktop.width());
   scene.height = static_cast<float>(desktop.height());
   if (engine::FileUtils::getInstance()->isFileExist("font_cartoon.ttf")) scene.fontFile = "font_cartoon.ttf";
+  // The game's letter tiles, from the keyed sheet the build generated.
+  if (engine::FileUtils::getInstance()->isFileExist("ui_gameplay_tile.plist") &&
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui_gameplay_tile.plist")) {
+    scene.frames = {"tile_h.png", "tile_u.png", "tile_r.png", "tile_u.png", "tile_f.png"};
+  }
   engine::Director::getInstance()->runWithScene(engine::createSdlTestScene(scene));
 
   const int code = desktop.run();

@@ -31,7 +31,9 @@ class BoardTest : public RoundModelTest {
     m_pcHarness = std::make_unique<HeadlessHarness>(engine::Size(640, 960), 1.0f);
     UseContentScale(1.0f);
     engine::Scene* scene = m_pcHarness->runEmptyScene();
-    m_pcHUD = CPuzzleHUD::create();
+    // A HUD without its layers credits letters, coins and scores at once instead of at the end
+    // of a flight, so every tap's effect can be checked right after it.
+    m_pcHUD = engine::createObject<CPuzzleHUD>();
     scene->addChild(m_pcHUD, 1);
     Model().m_pcHUD = m_pcHUD;
     // The board as the puzzle scene lays it out: the width of the design, the height of the board.

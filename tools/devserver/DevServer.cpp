@@ -219,6 +219,16 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
 
   Reply reply;
   if (fault.m_eFault == Fault::DROP) {
+    // Log before the connection goes: the peer's next request may arrive on another thread the
+    // moment it sees the drop, and the log must keep the order the peer sent in.
+    entry["status"] = 0;
+    if (faultable) {
+      if (!m_sOptions.m_bQuiet) {
+        std::fprintf(stderr, "devserver: %s %s -> 0 fault drop\n", request.method.c_str(), request.path.c_str());
+      }
+      m_log.add(std::move(entry));
+      faultable = false;  // logged already
+    }
     if (!ShutDownConnectionOf(request)) {
       // Cannot happen on Linux; a truncated answer is the next best thing.
       response.set_content_provider(

@@ -76,37 +76,45 @@ inline float blendFactor(uint32_t factor, const float* s, const float* d, int ch
   }
 }
 
-inline float wrapCoord(float t, bool repeat) {
-  if (repeat) return t - std::floor(t);
-  return std::min(1.0f, std::max(0.0f, t));
+// floor() without a library call (baseline x86-64 has no rounding instruction); texture
+// coordinates stay far inside int range.
+inline int floorToInt(float f) {
+  const int i = static_cast<int>(f);
+  return f < static_cast<float>(i) ? i - 1 : i;
 }
 
-// The texel colour at (u, v) (0..1 each), bilinear unless the texture asks for nearest.
+inline int wrapIndex(int i, int size, bool repeat) {
+  if (repeat) {
+    i %= size;
+    return i < 0 ? i + size : i;
+  }
+  return i < 0 ? 0 : i >= size ? size - 1 : i;
+}
+
+// The texel colour at (u, v) (0..1 each; outside that the texture repeats or its edge stretches),
+// bilinear unless the texture asks for nearest, 0..1 per channel.
 void sampleTexture(const SdlRenderer::Bitmap& tex, float u, float v, float* out) {
   const bool repeatU = tex.params.wrapS == kGlRepeat, repeatV = tex.params.wrapT == kGlRepeat;
-  u = wrapCoord(u, repeatU) * tex.width;
-  v = wrapCoord(v, repeatV) * tex.height;
-  auto texel = [&](int x, int y, float* c) {
-    if (repeatU) x = ((x % tex.width) + tex.width) % tex.width; else x = std::min(tex.width - 1, std::max(0, x));
-    if (repeatV) y = ((y % tex.height) + tex.height) % tex.height; else y = std::min(tex.height - 1, std::max(0, y));
-    const uint8_t* p = &tex.rgba[(static_cast<size_t>(y) * tex.width + x) * 4];
-    for (int i = 0; i < 4; ++i) c[i] = p[i] * (1.0f / 255.0f);
-  };
+  const float fx = u * tex.width, fy = v * tex.height;
+  const uint8_t* data = tex.rgba.data();
+  constexpr float kByte = 1.0f / 255.0f;
   if (tex.params.magFilter == kGlNearest) {
-    texel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), out);
+    const int x = wrapIndex(floorToInt(fx), tex.width, repeatU);
+    const int y = wrapIndex(floorToInt(fy), tex.height, repeatV);
+    const uint8_t* p = data + (static_cast<size_t>(y) * tex.width + x) * 4;
+    for (int i = 0; i < 4; ++i) out[i] = p[i] * kByte;
     return;
   }
-  const float fx = u - 0.5f, fy = v - 0.5f;
-  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - x0, ty = fy - y0;
-  float a[4], b[4], c[4], d[4];
-  texel(x0, y0, a);
-  texel(x0 + 1, y0, b);
-  texel(x0, y0 + 1, c);
-  texel(x0 + 1, y0 + 1, d);
-  for (int i = 0; i < 4; ++i) {
-    out[i] = (a[i] * (1 - tx) + b[i] * tx) * (1 - ty) + (c[i] * (1 - tx) + d[i] * tx) * ty;
-  }
+  const float sx = fx - 0.5f, sy = fy - 0.5f;
+  const int ix = floorToInt(sx), iy = floorToInt(sy);
+  const float tx = sx - static_cast<float>(ix), ty = sy - static_cast<float>(iy);
+  const int x0 = wrapIndex(ix, tex.width, repeatU), x1 = wrapIndex(ix + 1, tex.width, repeatU);
+  const int y0 = wrapIndex(iy, tex.height, repeatV), y1 = wrapIndex(iy + 1, tex.height, repeatV);
+  const uint8_t* r0 = data + static_cast<size_t>(y0) * tex.width * 4;
+  const uint8_t* r1 = data + static_cast<size_t>(y1) * tex.width * 4;
+  const uint8_t *a = r0 + x0 * 4, *b = r0 + x1 * 4, *c = r1 + x0 * 4, *d = r1 + x1 * 4;
+  const float wa = (1 - tx) * (1 - ty) * kByte, wb = tx * (1 - ty) * kByte, wc = (1 - tx) * ty * kByte, wd = tx * ty * kByte;
+  for (int i = 0; i < 4; ++i) out[i] = a[i] * wa + b[i] * wb + c[i] * wc + d[i] * wd;
 }
 
 struct ClipBox {

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/SdlTestScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +165,19 @@ Scene* createSdlTestScene(const SdlTestSceneOptions& options) {
   shapes->drawPolygon({Vec2(w * 0.7f, h - 310), Vec2(w * 0.9f, h - 310), Vec2(w * 0.8f, h - 270)},
                       Color4F(0.8f, 0.2f, 0.9f, 0.7f), 2, Color4F(1, 1, 1, 1));
   scene->addChild(shapes);
+
+  // Frames of a sprite sheet, each fitted into an equal share of the width.
+  if (!options.frames.empty()) {
+    const float cell = w * 0.9f / options.frames.size();
+    for (size_t i = 0; i < options.frames.size(); ++i) {
+      Sprite* sprite = Sprite::createWithSpriteFrameName(options.frames[i]);
+      if (sprite == nullptr) continue;
+      const Size size = sprite->getContentSize();
+      if (size.width > 0 && size.height > 0) sprite->setScale(std::min(cell * 0.95f / size.width, 90.0f / size.height));
+      sprite->setPosition(w * 0.05f + cell * (i + 0.5f), h - 380);
+      scene->addChild(sprite);
+    }
+  }
 
   // Particles: alpha, premultiplied alpha and additive.
   Texture2D* dot = dotTexture();

@@ -8,6 +8,7 @@
 // The desktop binary shows it until the game's own screens run; the screenshot test compares it
 // with a reference picture.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,8 @@ struct SdlTestSceneOptions {
   float width = 360.0f;
   float height = 640.0f;
   std::string fontFile;  // "" is the system font
+  // Sprite frames (already in the SpriteFrameCache) shown in a row across the middle, when given.
+  std::vector<std::string> frames;
 };
 
 // An autoreleased scene; the particle randomness is seeded, so equal steps give equal pictures.
