@@ -109,6 +109,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
   }
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_stopping) return;
+  ++m_inFlight;
   m_queue.push_back(std::move(request));
   if (m_idleWorkers == 0 && m_workers.size() < kMaxWorkers) {
     auto worker = std::make_unique<Worker>();
@@ -269,6 +270,7 @@ void HttpClient::deliver(std::shared_ptr<HttpResponse> response) {
     const HttpRequest::ResponseCallback& callback = response->getHttpRequest()->getResponseCallback();
     if (callback) callback(client, response.get());
   });
+  --m_inFlight;
 }
 
 }  // namespace engine

@@ -36,6 +36,10 @@ class HttpClient {
   // happened (a bad or empty URL is a failed response, too). A null request is ignored.
   void send(std::shared_ptr<HttpRequest> request);
 
+  // Requests sent whose response has not yet been handed to MainThreadQueue (queued or in
+  // transfer). Zero together with an empty MainThreadQueue means nothing is on its way.
+  size_t getInFlightCount() const { return m_inFlight.load(); }
+
   // Apply to transfers that start after the call.
   void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeoutMs = timeout.count(); }
   std::chrono::milliseconds getConnectTimeout() const { return std::chrono::milliseconds(m_connectTimeoutMs.load()); }
@@ -65,6 +69,7 @@ class HttpClient {
   // Shared with every posted delivery; cleared (on the main thread) when the client goes away.
   std::shared_ptr<bool> m_alive;
 
+  std::atomic<size_t> m_inFlight{0};
   std::atomic<long> m_connectTimeoutMs{kDefaultConnectTimeout.count()};
   std::atomic<long> m_transferTimeoutMs{kDefaultTransferTimeout.count()};
 };

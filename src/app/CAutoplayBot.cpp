@@ -1,9 +1,12 @@
 #include "app/CAutoplayBot.h"
 
+#include "app/CKeyResponderLayer.h"
+#include "app/CKeypadLayer.h"
 #include "app/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleScene.h"
@@ -37,6 +40,21 @@ void Tap(const engine::Vec2& point, int id) {
 
 CAutoplayBot::CAutoplayBot(int packId, int correctTaps) : m_iPackId(packId), m_iCorrectTaps(correctTaps) {}
 
+CAutoplayBot::~CAutoplayBot() { Stop(); }
+
+void CAutoplayBot::Start(bool endWhenDone) {
+  m_bEndWhenDone = endWhenDone;
+  // After every node's step, so it sees the frame the game has just made.
+  engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 1000, false, [this](float dt) { Update(dt); });
+  m_bScheduled = true;
+}
+
+void CAutoplayBot::Stop() {
+  if (!m_bScheduled) return;
+  m_bScheduled = false;
+  if (engine::Director* director = engine::Director::peekInstance()) director->getScheduler()->unscheduleUpdate(this);
+}
+
 const char* CAutoplayBot::PhaseName(EPhase phase) {
   switch (phase) {
     case EPhase::Waiting: return "waiting";
@@ -55,6 +73,7 @@ void CAutoplayBot::Enter(EPhase phase) {
   m_ePhase = phase;
   m_fPhaseTime = 0.0f;
   m_fSinceTap = 0.0f;
+  if (phase == EPhase::Done && m_bEndWhenDone) engine::Director::getInstance()->end();
 }
 
 void CAutoplayBot::Update(float dt) {
@@ -92,10 +111,18 @@ void CAutoplayBot::Update(float dt) {
       }
       CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer();
       if (!board || scene->IsPlayTriggered() || m_fSinceTap < TILE_TAP_INTERVAL) break;
+      // A dialog over the round (tutorial pages, the continue offer) takes the back key as a
+      // player would give it: pages close, the offer is declined and the round ends.
+      if (auto* dialog = dynamic_cast<CKeyResponderLayer*>(CKeypadLayer::FindTopDialog(scene))) {
+        m_fSinceTap = 0.0f;
+        dialog->OnKeyBack();
+        break;
+      }
       if (!board->m_bPlaying) {
         if (!m_bRoundStarted && m_fPhaseTime > 0.6f && TapStartTile()) m_bRoundStarted = true;
         if (m_fPhaseTime > 5.0f && !m_bRoundStarted) {
           engine::log("[autoplay] the round did not start (pack %d)", m_iPackId);
+          m_bFailed = true;
           Enter(EPhase::Done);
         }
         break;

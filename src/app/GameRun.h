@@ -3,19 +3,27 @@
 // backend: it sets the Director up (renderer, frame size), the search paths, the writable path,
 // the build configuration and the audio backend, then hands over here.
 #include <functional>
+#include <string>
 
 struct SGameRunOptions {
-  // Seconds of game time to run; 0 runs until the game ends (or the autoplay is done).
-  double m_dSeconds = 0.0;
-  // Let the scripted player play one round and go home, then stop.
+  // Let the scripted player play one round and go home, then end.
   bool m_bAutoplay = false;
   int m_iAutoplayPack = 1;
-  // The backend's part of a frame (input, presenting); returning false quits. May be empty.
+  // Custom events the host dispatches when the app goes to the background and comes back.
+  std::string m_sBackgroundEvent = "hf_enter_background";
+  std::string m_sForegroundEvent = "hf_enter_foreground";
+
+  // For RunGame's own loop (hosts that have none, like the tests):
+  // seconds of game time to run (0 runs until the game ends or the autoplay is done),
+  double m_dSeconds = 0.0;
+  // the backend's part of a frame (input, presenting), returning false to quit; may be empty,
   std::function<bool()> m_fnFrame;
-  // Called once after launch with the running scene in place (screenshots, extra setup).
-  std::function<void()> m_fnAfterLaunch;
   float m_fFrameStep = 1.0f / 60.0f;
 };
 
-// 0 on a normal end; 1 when the autoplay did not reach its end before the time ran out.
+// Launches the game, runs `hostLoop` (the backend's loop stepping the Director until it ends),
+// then terminates the game. Returns the loop's code, or 1 when the autoplay did not get home.
+int RunGameInHost(const SGameRunOptions& options, const std::function<int()>& hostLoop);
+
+// The same with a plain loop of fixed steps.
 int RunGame(const SGameRunOptions& options);

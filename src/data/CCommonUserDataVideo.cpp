@@ -3,13 +3,32 @@
 // events that pay out.
 #include <string>
 
+#include "app/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"
+#include "data/CDialogPurchaseCoin.h"
+#include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/audio/AudioEngine.h"
+#include "game/CDialogPlayExtend.h"
+#include "game/CPuzzleHUD.h"
 #include "server/CServerAPI.h"
+#include "ui/CCustomAction.h"
+#include "ui/CMenuItemSpriteBounce.h"
 
 namespace {
+// The screen the continue dialogs would be open on (none before the first screen).
+engine::Node* ContinueDialogScreen() {
+  return CTransitionHelper::peekInstance() ? CTransitionHelper::GetCurrentSceneChild() : nullptr;
+}
+
+// The coin dialog, when it is open on the current screen (or beside a HUD that runs on its own).
+CDialogPurchaseCoin* OpenCoinDialog(CPuzzleHUD* hud) {
+  engine::Node* screen = ContinueDialogScreen();
+  if (!screen && hud) screen = hud->getParent();
+  return screen ? dynamic_cast<CDialogPurchaseCoin*>(screen->getChildByTag(CDialogPurchaseCoin::TAG)) : nullptr;
+}
+
 constexpr int REWARDED_VIDEO_PER_PERIOD = 6;
 constexpr unsigned REWARDED_VIDEO_PERIOD_SECONDS = 3600;
 constexpr int REWARDED_VIDEO_COINS = 25;
@@ -36,9 +55,17 @@ void CCommonUserData::CheckRewardedVideoTimer() {
 }
 
 void CCommonUserData::AdMobRewardedVideoDidReceiveAd() {
-  // TODO(title-screen, results, purchase-dialogs, continue-offers): bring in the title and
-  // game-over video buttons and refresh the coin dialog (when videos are left), and the continue
-  // offer's video button (always), once those screens exist.
+  if (GetRewardedVideoCount() > 0) {
+    if (m_pcHUD) {
+      if (m_pcHUD->m_pcVideoAdsButton) CCustomAction::PerformEnteringBouncyFast(m_pcHUD->m_pcVideoAdsButton, 0, 1);
+      if (m_pcHUD->m_pcVideoButton && !m_pcHUD->m_pcSponsorBanner) {
+        CCustomAction::PerformEnteringBouncyFast(m_pcHUD->m_pcVideoButton, 0, 1);
+      }
+    }
+    if (CDialogPurchaseCoin* dialog = OpenCoinDialog(m_pcHUD)) dialog->PokeButtonVideoAdsPurchaseCoin();
+  }
+  // The continue offer lights its button whatever the count: continues are not rationed.
+  CDialogPlayExtend::PokeButtonVideoAdsOn(ContinueDialogScreen());
 }
 
 void CCommonUserData::AdMobRewardedVideoDidOpen() { engine::AudioEngine::pauseAll(); }
@@ -53,15 +80,13 @@ void CCommonUserData::AdMobRewardedVideoDidReward(const char* rewardType, int am
   switch (m_eVideoReward) {
     case K_VIDEO_REWARD_COIN:
       ModifyPlayerCoin(REWARDED_VIDEO_COINS);
-      if (GetPlayerID() != 0) {
-        CServerAPI::getInstance()->UpdateItemUser(0, 5, "{\"coin\":\"" + std::to_string(GetPlayerCoin()) + "\"}");
-      }
+      CHeartEconomy::SendCoins(*this);
       SaveData();
-      // TODO(title-screen, purchase-dialogs): m_pcHUD->RefreshDisplayData() and the coin
-      // dialog's PokeLabelPrice().
+      if (m_pcHUD) m_pcHUD->RefreshDisplayData();
+      if (CDialogPurchaseCoin* dialog = OpenCoinDialog(m_pcHUD)) dialog->PokeLabelPrice();
       break;
     case K_VIDEO_REWARD_EXTEND:
-      // TODO(continue-offers): PerformExtend() of the open continue offer or confirmation.
+      CDialogPlayExtend::PerformExtendOn(ContinueDialogScreen());
       break;
     default:
       break;  // nothing owed (a second reward event, say)
@@ -77,5 +102,6 @@ void CCommonUserData::AdMobRewardedVideoDidClose() {
     m_bVideoStarted = false;
   }
   AdMobX::sharedAdMobX()->requestRewardedVideo();
-  // TODO(continue-offers): MCB_Close(nullptr) of the open continue offer and confirmation.
+  // A continue that was not paid for ends the round; a paid one is already under way and ignores it.
+  CDialogPlayExtend::CloseOn(ContinueDialogScreen());
 }

@@ -2,94 +2,30 @@
 
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
-#include "engine/actions/ActionComposition.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
 #include "ui/CCustomAction.h"
 #include "ui/CCustomUI.h"
 #include "ui/CMenuItemSpriteBounce.h"
-#include "ui/CTouchBlockerNode.h"
 #include "ui/LayoutGlobals.h"
 
 using engine::Vec2;
 
-SPlayExtendServices CDialogPlayExtendBase::s_sServices;
-
 namespace {
-constexpr float kFade = 0.133f;
-constexpr uint8_t kBackdropOpacity = 220;
 const engine::Color3B kYellow(255, 255, 0);
 const engine::Color3B kRed(255, 0, 0);
 const char* const kAnalyticsCategory = "extend level";
-
-CMenuItemSpriteBounce* Button(const char* frame, std::function<void()> action) {
-  return CMenuItemSpriteBounce::create(CPuzzleHUD::CreateFrameSprite(frame), [action](engine::Ref*) { action(); },
-                                       0.75f, 1);
-}
 }  // namespace
 
 // --- shared -------------------------------------------------------------------------------------
 
-bool CDialogPlayExtendBase::initDialog(const char* sheet) {
-  if (!Layer::init()) return false;
-  m_sSheet = sheet;
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_sSheet + ".plist");
-  const float s = engine::Director::getInstance()->getContentScaleFactor();
-  m_fScale = s > 0 ? s : 1.0f;
-  const engine::Size size = engine::Director::getInstance()->getWinSize();
-  setContentSize(size);
-  setCascadeOpacityEnabled(true);
-  addChild(CTouchBlockerNode::create(), -2);
-  engine::LayerColor* backdrop = engine::LayerColor::create(engine::Color4B(0, 0, 0, kBackdropOpacity), size.width, size.height);
-  addChild(backdrop, -1);
-  m_pcCentre = engine::Node::create();
-  m_pcCentre->setCascadeOpacityEnabled(true);
-  m_pcCentre->setPosition(size.width / 2, size.height / 2);
-  addChild(m_pcCentre);
-  setOpacity(0);
-  runAction(engine::FadeTo::create(kFade, 255));
-  return true;
-}
-
-CDialogPlayExtendBase::~CDialogPlayExtendBase() {
-  if (m_sSheet.empty()) return;
-  engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(m_sSheet + ".plist");
-  engine::TextureCache::getInstance()->removeTextureForKey(m_sSheet + ".pvr.ccz");
-}
-
-void CDialogPlayExtendBase::PlaySound(const std::string& file) {
-  if (s_sServices.m_fnSoundEffect) {
-    s_sServices.m_fnSoundEffect(file);
-  } else {
-    engine::AudioEngine::play2d(file);
-  }
-}
-
 void CDialogPlayExtendBase::Report(const std::string& action, const std::string& label) {
-  if (s_sServices.m_fnAnalyticsEvent) s_sServices.m_fnAnalyticsEvent(kAnalyticsCategory, action, label, "");
-}
-
-void CDialogPlayExtendBase::FadeOutAndRemove() {
-  stopAllActions();
-  runAction(engine::Sequence::create({engine::FadeTo::create(kFade, 0), engine::RemoveSelf::create()}));
-}
-
-CPuzzleBoardLayer* CDialogPlayExtendBase::RunningBoard() {
-  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
-  CPuzzleBoardLayer* board = model ? model->m_pcBoardLayer : nullptr;
-  return board && board->isRunning() ? board : nullptr;
+  ReportEvent(kAnalyticsCategory, action, label, "");
 }
 
 void CDialogPlayExtendBase::MCB_Close() {
@@ -100,8 +36,8 @@ void CDialogPlayExtendBase::MCB_Close() {
   Report("button", "exit");
   if (CPuzzleBoardLayer* board = RunningBoard()) board->TriggerGameOver(0);
   FadeOutAndRemove();
-  PlaySound("se_ui_tap.mp3");
-  if (s_sServices.m_fnMusicSilent) s_sServices.m_fnMusicSilent();
+  PlaySound(TAP_SOUND);
+  MusicSilent();
 }
 
 void CDialogPlayExtendBase::PerformExtend() {
@@ -116,15 +52,15 @@ void CDialogPlayExtendBase::PerformExtend() {
 
 CDialogPlayExtend* CDialogPlayExtend::createDialog(int mode, int star, int points) {
   CDialogPlayExtend* dialog = new (std::nothrow) CDialogPlayExtend();
-  return engine::finishCreate(dialog, dialog && dialog->initDialog(mode, star, points));
+  return engine::finishCreate(dialog, dialog && dialog->initPlayExtend(mode, star, points));
 }
 
-bool CDialogPlayExtend::initDialog(int, int star, int points) {
-  if (!CDialogPlayExtendBase::initDialog("ui_play_extend")) return false;
+bool CDialogPlayExtend::initPlayExtend(int, int star, int points) {
+  if (!initDialog("ui_play_extend", BACKDROP_OPACITY)) return false;
   const float s = m_fScale;
   CCustomUI* ui = CCustomUI::getInstance();
   PlaySound("se_extend.mp3");
-  const bool videoReady = s_sServices.m_fnIsRewardedVideoReady && s_sServices.m_fnIsRewardedVideoReady();
+  const bool videoReady = IsRewardedVideoReady();
 
   engine::Sprite* character = CPuzzleHUD::CreateFrameSprite("ui_play_extend_char_zubo.png");
   character->setPosition(-3 / s, -203 / s);
@@ -141,10 +77,10 @@ bool CDialogPlayExtend::initDialog(int, int star, int points) {
   m_pcNoVideoLabel->setVisible(!videoReady);
   m_pcCentre->addChild(m_pcNoVideoLabel);
 
-  m_pcCloseButton = Button("ui_play_extend_button_close.png", [this] { MCB_Close(); });
+  m_pcCloseButton = BounceButton("ui_play_extend_button_close.png", [this] { MCB_Close(); });
   m_pcCloseButton->setPosition(268 / s, 428 / s);
   CCustomAction::StartEndlessPuddingActionForButtonExit(m_pcCloseButton);
-  m_pcContinueButton = Button("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
+  m_pcContinueButton = BounceButton("ui_play_extend_button_continue.png", [this] { MCB_Extend(); });
   m_pcContinueButton->setPosition(0, 124 / s);
   CCustomAction::StartEndlessPuddingActionForButtonSprite(m_pcContinueButton);
   m_pcContinueButton->AttachStampSprite(CPuzzleHUD::CreateFrameSprite("ui_play_extend_video_icon.png"),
@@ -236,6 +172,19 @@ void CDialogPlayExtend::PerformExtendOn(engine::Node* screenLayer) {
   }
 }
 
+void CDialogPlayExtend::PokeButtonVideoAdsOn(engine::Node* screenLayer) {
+  if (!screenLayer) return;
+  if (auto* offer = dynamic_cast<CDialogPlayExtend*>(screenLayer->getChildByTag(TAG))) offer->PokeButtonVideoAds();
+}
+
+void CDialogPlayExtend::CloseOn(engine::Node* screenLayer) {
+  if (!screenLayer) return;
+  if (auto* offer = dynamic_cast<CDialogPlayExtend*>(screenLayer->getChildByTag(TAG))) offer->MCB_Close();
+  if (auto* confirm = dynamic_cast<CDialogPlayExtend2*>(screenLayer->getChildByTag(CDialogPlayExtend2::TAG))) {
+    confirm->MCB_Close();
+  }
+}
+
 void CDialogPlayExtend::update(float dt) {
   m_fTickTimer += dt;
   while (m_fTickTimer >= 1) {
@@ -261,16 +210,17 @@ void CDialogPlayExtend::MCB_Extend() {
     parent->addChild(CDialogPlayExtend2::create(), CDialogPlayExtend2::Z_ORDER, CDialogPlayExtend2::TAG);
   }
   FadeOutAndRemove();
-  PlaySound("se_ui_tap.mp3");
+  PlaySound(TAP_SOUND);
   Report("button", "continue1");
 }
 
 void CDialogPlayExtend::MCB_SponsorLink() {
   Report("button", "banner ads");
-  if (s_sServices.m_fnGoToSite) s_sServices.m_fnGoToSite(m_sSponsorUrl);
+  GoToSite(m_sSponsorUrl);
 }
 
 void CDialogPlayExtend::PokeButtonVideoAds() {
+  if (m_bExtending) return;  // already on its way out
   m_pcContinueButton->runAction(CCustomAction::CreateBlinkingShow());
   m_pcContinueButton->SetDarken(false, false);
   m_pcContinueButton->setEnabled(true);
@@ -282,7 +232,7 @@ void CDialogPlayExtend::PokeButtonVideoAds() {
 CDialogPlayExtend2* CDialogPlayExtend2::create() { return engine::createObject<CDialogPlayExtend2>(); }
 
 bool CDialogPlayExtend2::init() {
-  if (!CDialogPlayExtendBase::initDialog("ui_play_extend2")) return false;
+  if (!initDialog("ui_play_extend2", BACKDROP_OPACITY)) return false;
   const float s = m_fScale;
   engine::Sprite* frame = CPuzzleHUD::CreateFrameSprite("ui_play_extend2_frame.png");
   frame->setCascadeOpacityEnabled(true);
@@ -290,11 +240,12 @@ bool CDialogPlayExtend2::init() {
   const engine::Size size = frame->getContentSize();
   engine::Label* text = CCustomUI::CreateLabel("Kalo lu mau lanjutin game\nLu akan nonton iklan dulu",
                                                CCustomUI::getInstance()->m_fdCartoon24Cream);
+  text->setColor(kYellow);
   text->setPosition(size.width / 2, size.height / 2 + 60 / s);
   frame->addChild(text);
-  m_pcNoButton = Button("ui_play_extend2_no.png", [this] { MCB_Close(); });
+  m_pcNoButton = BounceButton("ui_play_extend2_no.png", [this] { MCB_Close(); });
   m_pcNoButton->setPosition(size.width / 2 - 122 / s, size.height / 2 - 80 / s);
-  m_pcYesButton = Button("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
+  m_pcYesButton = BounceButton("ui_play_extend2_yes.png", [this] { MCB_Extend(); });
   m_pcYesButton->setPosition(size.width / 2 + 122 / s, size.height / 2 - 80 / s);
   engine::Menu* menu = engine::Menu::create({m_pcNoButton, m_pcYesButton});
   menu->setPosition(0, 0);
@@ -305,6 +256,6 @@ bool CDialogPlayExtend2::init() {
 void CDialogPlayExtend2::MCB_Extend() {
   if (m_bExtending) return;
   m_pcYesButton->setEnabled(false);
-  if (s_sServices.m_fnRewardedVideoExtend) s_sServices.m_fnRewardedVideoExtend();
+  RewardedVideoExtend();
   Report("button", "continue2");
 }

@@ -3,61 +3,31 @@
 // next star still needs, a continue button (lit only while a rewarded video is ready) and a close
 // button. Continue opens the confirmation (CDialogPlayExtend2); closing, or the countdown running
 // out, ends the round.
-#include <functional>
 #include <string>
 
-#include "engine/scene/Layer.h"
+#include "game/CDialogBase.h"
 
 namespace engine {
 class Label;
-class LayerColor;
-class Menu;
 class Node;
 }  // namespace engine
-class CMenuItemSpriteBounce;
-class CPuzzleBoardLayer;
 
-// The services both continue dialogs use, wired once by the application. A hook left empty is
-// not called, except the sound, which then goes straight to the engine's player.
-struct SPlayExtendServices {
-  std::function<void(const std::string& file)> m_fnSoundEffect;
-  std::function<void()> m_fnMusicSilent;
-  std::function<bool()> m_fnIsRewardedVideoReady;
-  // Starts the video whose reward is the continue (the reward later calls PerformExtend).
-  std::function<void()> m_fnRewardedVideoExtend;
-  std::function<void(const std::string& url)> m_fnGoToSite;
-  std::function<void(const std::string& category, const std::string& action, const std::string& label,
-                     const std::string& value)>
-      m_fnAnalyticsEvent;
-};
-
-// What the two continue dialogs share: the full-screen touch-swallowing layer over a dark
-// backdrop, the fade in and out, the board they act on and the services above.
-class CDialogPlayExtendBase : public engine::Layer {
+// What the two continue dialogs share: ending the round (no, close, the countdown running out) and
+// carrying out the continue once the video has paid.
+class CDialogPlayExtendBase : public CDialogBase {
  public:
-  static SPlayExtendServices s_sServices;
+  static constexpr uint8_t BACKDROP_OPACITY = 220;
 
-  // Ends the round ("no"/"close"): ignored once the continue is being performed.
+  // Ends the round: ignored once the continue is being performed.
   void MCB_Close();
   // The video paid out: the board clears, rewinds and places the continue tile.
   void PerformExtend();
-  void onKeyBack() { MCB_Close(); }
+  void OnKeyBack() override { MCB_Close(); }
 
   bool m_bExtending = false;
 
  protected:
-  bool initDialog(const char* sheet);
-  ~CDialogPlayExtendBase() override;
-  void PlaySound(const std::string& file);
-  void Report(const std::string& action, const std::string& label);
-  void FadeOutAndRemove();
-  // The board of the running puzzle scene, or null.
-  static CPuzzleBoardLayer* RunningBoard();
-  engine::Node* m_pcCentre = nullptr;  // children are placed relative to the dialog's centre
-  float m_fScale = 1.0f;
-
- private:
-  std::string m_sSheet;
+  static void Report(const std::string& action, const std::string& label);
 };
 
 class CDialogPlayExtend : public CDialogPlayExtendBase {
@@ -67,11 +37,16 @@ class CDialogPlayExtend : public CDialogPlayExtendBase {
   static constexpr float TICK_START = -1.133f;
 
   static CDialogPlayExtend* createDialog(int mode, int star, int points);
-  bool initDialog(int mode, int star, int points);
+  bool initPlayExtend(int mode, int star, int points);
 
   // After a rewarded video of the continue kind paid out: PerformExtend on the offer (tag 6) and
   // then on the confirmation (tag 7) found on the screen layer.
   static void PerformExtendOn(engine::Node* screenLayer);
+  // A rewarded video became ready: the open offer on the screen layer lights its button.
+  static void PokeButtonVideoAdsOn(engine::Node* screenLayer);
+  // The video closed: the open offer and confirmation end the round unless the continue is
+  // already being performed.
+  static void CloseOn(engine::Node* screenLayer);
 
   void MCB_Extend();
   void MCB_SponsorLink();

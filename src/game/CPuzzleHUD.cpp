@@ -198,6 +198,7 @@ void CPuzzleHUD::CreateTitleScreenLayer() {
   m_pcTitleLayer->setContentSize(getContentSize());
   m_pcTitleLayer->setCascadeOpacityEnabled(true);
   addChild(m_pcTitleLayer, 2);
+  BuildTitleScreenContent();
 }
 
 void CPuzzleHUD::PrepareToPlay() {
@@ -601,6 +602,3 @@ void CPuzzleHUD::update(float dt) {
   }
 }
 
-void CPuzzleHUD::UpdateHeartRegen(float dt) {
-  if (m_sHooks.m_fnUpdateHeartRegen) m_sHooks.m_fnUpdateHeartRegen(dt);
-}

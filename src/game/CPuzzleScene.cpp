@@ -17,9 +17,14 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "game/CDialogPresenters.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CPuzzleRoundResult.h"
 #include "game/CPuzzleUserData.h"
+#include "bridges/AdMobX.h"
+#include "bridges/EveryplayX.h"
+#include "bridges/GameCenterX.h"
 #include "server/CServerAPI.h"
 #include "ui/CCustomAction.h"
 #include "ui/LayoutGlobals.h"
@@ -109,10 +114,10 @@ void CPuzzleScene::ApplyPushToken() {
 
 void CPuzzleScene::BuildLayers() {
   if (!m_pcHUD) {
-    m_pcHUD = CPuzzleHUD::create();
+    m_pcHUD = CPuzzleHUD::createHUD(m_sHUDRect);
     if (m_pcHUD) {
-      m_pcHUD->setContentSize(m_sHUDRect.size);
       addChild(m_pcHUD, HUD_TAG, HUD_TAG);
+      WireHUDHooks();
     }
   }
   if (!m_pcBoard) {
@@ -136,6 +141,7 @@ void CPuzzleScene::WireBoardHooks() {
   hooks.m_fnScenePerformPlaying = [this]() { PerformPlaying(); };
   hooks.m_fnSceneEarthQuake = [this]() { PokeEarthQuake(); };
   hooks.m_fnSceneScreenFlash = [this]() { PokeScreenFlash(); };
+  CDialogPresenters::InstallPuzzleDialogs(m_pcBoard, m_pcHUD, m_pcPuzzleUserData);
   // Until a continue offer is on screen to take the player's answer, an offer counts as declined,
   // which ends the round the way the player saying no would; a board left waiting would freeze.
   if (!hooks.m_fnPresentExtendOffer) {
@@ -143,10 +149,43 @@ void CPuzzleScene::WireBoardHooks() {
       if (m_pcBoard) m_pcBoard->TriggerGameOver(0.0f);
     };
   }
-  if (!hooks.m_fnSettleGameOver) hooks.m_fnSettleGameOver = [this](float delay) { PokeGameOver(delay); };
   hooks.m_fnUpdateItemUser = [](int category, int type, const std::string& value) {
     CServerAPI::getInstance()->UpdateItemUser(category, type, value);
   };
+
+  m_sResultHooks.m_fnUpdateItemUser = hooks.m_fnUpdateItemUser;
+  m_sResultHooks.m_fnSubmitScore = [](const std::string& board, int score) {
+    GameCenterX::sharedGameCenterX()->submitScore(board, score);
+  };
+  m_sResultHooks.m_fnUnlockAchievement = [](const std::string& id) { GameCenterX::sharedGameCenterX()->unlock(id); };
+  m_sResultHooks.m_fnScenePokeGameOver = [this](float delay) { PokeGameOver(delay); };
+  hooks.m_fnSettleGameOver = [this](float delay) {
+    if (m_pcCommonUserData) {
+      CPuzzleRoundResult::SettleRound(*m_pcCommonUserData, *m_pcPuzzleUserData, m_pcBoard, m_sResultHooks, delay);
+    } else {
+      PokeGameOver(delay);
+    }
+  };
+}
+
+void CPuzzleScene::WireHUDHooks() {
+  SPuzzleHUDHooks& hooks = m_pcHUD->m_sHooks;
+  hooks.m_fnSoundEffect = [](const std::string& file) { Helper()->AudioSFXPlay(file); };
+  hooks.m_fnSoundEffectOld = [](const std::string& file) { Helper()->AudioSFXPlayOld(file); };
+  hooks.m_fnMusicSilent = []() { Helper()->AudioBGMPlay(K_BGM_SILENT); };
+  hooks.m_fnMusicPause = []() { Helper()->AudioBGMPause(); };
+  hooks.m_fnMusicResume = []() { Helper()->AudioBGMResume(); };
+  hooks.m_fnRecordingStart = []() { EveryplayX::sharedEveryplayX()->startRecording(); };
+  hooks.m_fnRecordingStop = []() { EveryplayX::sharedEveryplayX()->stopRecording(); };
+  hooks.m_fnRecordingSetData = [](const std::string& key, const std::string& value) {
+    EveryplayX::sharedEveryplayX()->setDeveloperData(key, value);
+  };
+  hooks.m_fnSceneBroadcastPause = [this](bool quiet, bool withAds) { BroadcastPause(quiet, withAds); };
+  hooks.m_fnSceneBroadcastResume = [this](bool quiet, bool withAds) { BroadcastResume(quiet, withAds); };
+  hooks.m_fnSceneTitleScreen = [this]() { TriggerTitleScreen(); };
+  hooks.m_fnSceneTriggerToPlay = [this](int mode, int pack) { TriggerToPlay(static_cast<K_GAME_MODE>(mode), pack); };
+  hooks.m_fnAdsInterstitial = [](const std::string& placement) { Helper()->PokeAdsInterstitialShow(placement, true); };
+  hooks.m_fnIsRewardedVideoReady = []() { return AdMobX::sharedAdMobX()->isRewardedVideoReady(); };
 }
 
 // --- round and title ----------------------------------------------------------------------------
@@ -225,7 +264,7 @@ void CPuzzleScene::PerformGameOver() {
 
 void CPuzzleScene::BroadcastPause(bool quiet, bool withAds) {
   if (m_pcBoard) m_pcBoard->BroadcastPause();
-  if (m_pcHUD) m_pcHUD->pause();
+  if (m_pcHUD) m_pcHUD->BroadcastPause();
   pause();
   if (!withAds) return;
   CTransitionHelper* helper = Helper();
@@ -238,7 +277,7 @@ void CPuzzleScene::BroadcastPause(bool quiet, bool withAds) {
 
 void CPuzzleScene::BroadcastResume(bool quiet, bool withAds) {
   if (m_pcBoard) m_pcBoard->BroadcastResume();
-  if (m_pcHUD) m_pcHUD->resume();
+  if (m_pcHUD) m_pcHUD->BroadcastResume();
   resume();
   if (!withAds) return;
   CTransitionHelper* helper = Helper();
@@ -281,48 +320,50 @@ void CPuzzleScene::PokeScreenFlash() {
 
 // --- what the HUD is asked for ------------------------------------------------------------------
 
+bool CPuzzleScene::HUDIsPaused() const { return m_pcHUD && (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD); }
+
 void CPuzzleScene::HUDPrepareToPlay() {
-  m_bHUDPaused = false;
-  Helper()->AudioBGMPlay(K_BGM_SILENT);
+  if (m_pcHUD) m_pcHUD->PrepareToPlay();
 }
 
-void CPuzzleScene::HUDPerformPlaying() {}
+void CPuzzleScene::HUDPerformPlaying() {
+  if (m_pcHUD) m_pcHUD->PerformPlaying();
+}
 
 void CPuzzleScene::HUDDisplayTitleScreen() {
-  m_bHUDPaused = false;
   Helper()->AudioBGMPlay(K_BGM_TITLE);
+  if (m_pcHUD) m_pcHUD->DisplayTitleScreen();
 }
 
-void CPuzzleScene::HUDDisplayGameOver() { m_bGameOverShown = true; }
+void CPuzzleScene::HUDDisplayGameOver() {
+  m_bGameOverShown = true;
+  if (m_pcHUD) m_pcHUD->DisplayGameOver();
+}
 
 void CPuzzleScene::HUDPlayPause() {
-  if (m_bHUDPaused) return;
-  m_bHUDPaused = true;
-  Helper()->AudioBGMPause();
-  BroadcastPause(false, true);
+  if (m_pcHUD) m_pcHUD->MCB_PlayPause();
 }
 
 void CPuzzleScene::HUDPlayExit() {
-  if (m_bHUDPaused) {
-    m_bHUDPaused = false;
+  if (!m_pcHUD) return;
+  // Leaving from a paused round (the exit dialog pauses it): the scene's own timers must run
+  // again, or the switch to the title would wait for ever.
+  if (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD) {
+    m_pcHUD->m_bPaused = false;
+    m_pcHUD->m_bPausedByHUD = false;
     BroadcastResume(true, true);
   }
-  Helper()->AudioBGMPlay(K_BGM_SILENT);
-  TriggerTitleScreen();
+  m_pcHUD->MCB_PlayExit();
 }
 
 void CPuzzleScene::HUDBroadcastPauseIfNeeded() {
-  if (m_bHUDPaused || !m_pcBoard || !m_pcBoard->m_bPlaying) return;
-  m_bHUDPaused = true;
-  Helper()->AudioBGMPause();
-  BroadcastPause(true, true);
+  if (m_pcHUD) m_pcHUD->BroadcastPauseIfNeeded();
 }
 
 void CPuzzleScene::HUDBroadcastResumeIfNeeded() {
-  if (!m_bHUDPaused) return;
-  m_bHUDPaused = false;
-  Helper()->AudioBGMResume();
-  BroadcastResume(true, true);
+  if (m_pcHUD) m_pcHUD->BroadcastResumeIfNeeded();
 }
 
-void CPuzzleScene::HUDRefreshDisplayData() {}
+void CPuzzleScene::HUDRefreshDisplayData() {
+  if (m_pcHUD) m_pcHUD->RefreshDisplayData();
+}

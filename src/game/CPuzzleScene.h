@@ -4,6 +4,7 @@
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
 #include "app/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
+#include "game/CPuzzleRoundResult.h"
 #include "game/PuzzleTypes.h"
 
 namespace engine {
@@ -55,8 +56,7 @@ class CPuzzleScene : public CKeyResponderLayer {
   bool IsPlayTriggered() const { return m_bPlayTriggered; }
   bool IsTitleTriggered() const { return m_bTitleTriggered; }
 
-  // What the scene asks of the HUD. Until the HUD carries these itself the scene keeps their
-  // state here; every call goes through these so the switch-over is one place.
+  // What the scene asks of the HUD, in one place.
   void HUDPrepareToPlay();
   void HUDPerformPlaying();
   void HUDDisplayTitleScreen();
@@ -66,7 +66,7 @@ class CPuzzleScene : public CKeyResponderLayer {
   void HUDBroadcastPauseIfNeeded();
   void HUDBroadcastResumeIfNeeded();
   void HUDRefreshDisplayData();
-  bool HUDIsPaused() const { return m_bHUDPaused; }
+  bool HUDIsPaused() const;
   bool IsGameOverShown() const { return m_bGameOverShown; }
 
   CCommonUserData* m_pcCommonUserData = nullptr;
@@ -74,6 +74,7 @@ class CPuzzleScene : public CKeyResponderLayer {
 
  private:
   void WireBoardHooks();
+  void WireHUDHooks();
   void ApplyPushToken();
 
   engine::Rect m_sHUDRect;
@@ -84,6 +85,6 @@ class CPuzzleScene : public CKeyResponderLayer {
   CPuzzleBoardLayer* m_pcBoard = nullptr;
   bool m_bTitleTriggered = false;
   bool m_bPlayTriggered = false;
-  bool m_bHUDPaused = false;
+  SRoundResultHooks m_sResultHooks;
   bool m_bGameOverShown = false;
 };

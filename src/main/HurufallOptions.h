@@ -13,6 +13,8 @@ struct HurufallOptions {
   double seconds = -1.0;
   std::string screenshot;
   bool mute = false;
+  bool autoplay = false;  // a scripted player plays one round and goes home, then the game quits
+  int autoplayPack = 1;
   bool help = false;
 };
 

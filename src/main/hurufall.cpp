@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRun.h"
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
-#include "engine/backends/sdl/SdlTestScene.h"
+#include "engine/backends/sdl/SdlInput.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
 
@@ -96,19 +96,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Until the game's own screens run, the backend's test scene shows what the desktop draws.
-  engine::SdlTestSceneOptions scene;
-  scene.width = static_cast<float>(desktop.width());
-  scene.height = static_cast<float>(desktop.height());
-  if (engine::FileUtils::getInstance()->isFileExist("font_cartoon.ttf")) scene.fontFile = "font_cartoon.ttf";
-  // The game's letter tiles, from the keyed sheet the build generated.
-  if (engine::FileUtils::getInstance()->isFileExist("ui_gameplay_tile.plist") &&
-      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui_gameplay_tile.plist")) {
-    scene.frames = {"tile_h.png", "tile_u.png", "tile_r.png", "tile_u.png", "tile_f.png"};
-  }
-  engine::Director::getInstance()->runWithScene(engine::createSdlTestScene(scene));
-
-  const int code = desktop.run();
+  SGameRunOptions game;
+  game.m_bAutoplay = options.autoplay;
+  game.m_iAutoplayPack = options.autoplayPack;
+  game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
+  game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
+  const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
   desktop.shutdown();
   return code;
 }

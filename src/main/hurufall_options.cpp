@@ -48,6 +48,10 @@ const char* HurufallUsage() {
          "  --seconds S        run S seconds of game time, then quit\n"
          "  --screenshot FILE  with --seconds: write what the screen shows at the end as PNG\n"
          "  --mute             play no sound\n"
+         "  --autoplay         a scripted player taps through the comic, plays one round to the\n"
+         "                     game-over panel and goes home, then the game quits (status 1 if it\n"
+         "                     could not)\n"
+         "  --pack N           with --autoplay: the question pack it plays (default 1)\n"
          "  --help             show this text\n";
 }
 
@@ -69,6 +73,17 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
+    } else if (arg == "--pack") {
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const long pack = std::strtol(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || pack < 1 || pack > 100000) {
+        error = "--pack wants a pack id from 1 to 100000 (got \"" + text + "\")";
+        return false;
+      }
+      options.autoplayPack = static_cast<int>(pack);
     } else if (arg == "--size") {
       if (!value(text)) return false;
       if (!ParseSize(text, options.width, options.height)) {

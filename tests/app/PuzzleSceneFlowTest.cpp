@@ -20,6 +20,11 @@ class PuzzleSceneTest : public AppTest {
     AppTest::SetUp();
     Launch();
     Record().m_mData["TutorialComic"] = true;
+    // No tutorial pages over the rounds here: they would take the back key first.
+    for (const char* flag : {"TutorialHowToPlay", "TutorialChallenge2Tiles", "TutorialChallenge3Tiles",
+                             "TutorialChallenge4Tiles"}) {
+      Record().m_mData[flag] = true;
+    }
     ASSERT_TRUE(AdvanceUntilScene(K_SCENE_PUZZLE));
     m_harness->advance(0.5f);
     m_scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
@@ -81,7 +86,10 @@ TEST_F(PuzzleSceneTest, BackKeyPausesARunningRoundAndLeavesTheGameOverPanel) {
   m_harness->keyReleased(engine::KeyCode::KEY_BACK);
   EXPECT_TRUE(m_scene->HUDIsPaused());
   EXPECT_FALSE(Model().m_bTitleScreen);
-  m_scene->HUDBroadcastResumeIfNeeded();
+  // The back key again belongs to the pause dialog, whose continue resumes the round.
+  m_harness->keyReleased(engine::KeyCode::KEY_BACK);
+  m_harness->advance(0.2f);
+  EXPECT_FALSE(m_scene->HUDIsPaused());
 
   m_board->TriggerGameOver(0.0f);
   m_harness->advance(0.1f);

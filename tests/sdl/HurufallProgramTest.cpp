@@ -32,15 +32,12 @@ TEST_F(HurufallProgramTest, HeadlessRunEndsCleanlyAndWritesTheScreenshot) {
   ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
   EXPECT_EQ(image.getWidth(), 360);
   EXPECT_EQ(image.getHeight(), 640);
-  // The test scene's background colour in a corner, and plenty of other things drawn on it.
+  // Half a second in, the boot screen's first logo stands on its turquoise ground.
   const std::vector<uint8_t>& px = image.getData();
   auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 360 + x) * 4]; };
-  EXPECT_EQ(std::vector<uint8_t>(at(1, 638), at(1, 638) + 4), (std::vector<uint8_t>{24, 30, 54, 255}));
-  size_t background = 0;
-  for (int y = 0; y < 640; y += 4) {
-    for (int x = 0; x < 360; x += 4) background += std::equal(at(x, y), at(x, y) + 4, at(1, 638));
-  }
-  EXPECT_LT(background, 90u * 160u * 9 / 10) << "the scene draws more than its background";
+  EXPECT_EQ(std::vector<uint8_t>(at(1, 638), at(1, 638) + 4), (std::vector<uint8_t>{51, 222, 231, 255}));
+  EXPECT_NE(std::vector<uint8_t>(at(180, 320), at(180, 320) + 4), (std::vector<uint8_t>{51, 222, 231, 255}))
+      << "the logo is drawn in the middle";
 }
 
 TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {

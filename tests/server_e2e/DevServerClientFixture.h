@@ -83,7 +83,10 @@ class DevServerClientFixture : public ServerClientFixture {
     for (int round = 0; round < 200; ++round) {
       Settle(quiet);
       const size_t now = Requests().size();
-      if (now == seen && engine::MainThreadQueue::instance().pending() == 0) return;
+      if (now == seen && engine::MainThreadQueue::instance().pending() == 0 &&
+          engine::HttpClient::getInstance().getInFlightCount() == 0) {
+        return;
+      }
       seen = now;
     }
     ADD_FAILURE() << "the client never went quiet";
