@@ -7,7 +7,8 @@
 // S seconds of game time when given. --prepare plays the scripted round once first-run style
 // (through the comic), so later launches on DIR start as a returning player's do. In a window the
 // frames are paced at 60 per second, as the desktop loop paces them; headless they run flat out.
-// With HF_PROBE_TEXTURES set, the texture cache at the first title frame is printed too.
+// With HF_PROBE_TEXTURES set, the texture cache is printed too (at the first title frame, or on
+// the last frame of --seconds).
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   run.m_bAutoplay = prepare;
   run.m_dSeconds = seconds;
   bool titleSeen = false;
+  long framesRun = 0;
   std::string texInfo;
   double titleMs = -1.0;
   long long titleEpochNs = 0;  // wall clock, so a caller can count from before the exec
@@ -110,7 +112,13 @@ int main(int argc, char** argv) {
       nextFrame += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(nextFrame);
     }
-    if (prepare || seconds > 0.0) return true;
+    if (prepare || seconds > 0.0) {
+      ++framesRun;
+      if (std::getenv("HF_PROBE_TEXTURES") && framesRun == static_cast<long>(seconds * 60)) {
+        std::printf("%s\n", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+      }
+      return true;
+    }
     // The frame before this call drew the title screen: that is the first title frame.
     if (titleSeen) { texInfo = engine::TextureCache::getInstance()->getCachedTextureInfo(); return false; }
     if (TitleShown()) {
