@@ -2,7 +2,10 @@
 // the packaged pack catalogue and word files, the hashes and the checked container they sit in.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,25 +21,9 @@
 #include "data/CSha256.h"
 #include "data/CheckedFile.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
-
-// A scratch folder for one benchmark, removed with it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hfbench-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) m_sPath = made;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!m_sPath.empty()) std::filesystem::remove_all(m_sPath, ignored);
-  }
-  const std::string& path() const { return m_sPath; }
-
- private:
-  std::string m_sPath;
-};
 
 // The application data as the game sets it up at start, over the packaged packs of the build and
 // a fresh writable folder.
@@ -45,7 +32,7 @@ class AppSetup {
   AppSetup() {
     CBuildConfig::Get().EnsureLoaded();
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(std::string(HF_BENCH_PACKS_DIR) + "/");
+    files->setDefaultResourceRootPath(std::string(HF_BUILT_ASSETS_DIR) + "/");
     files->setWritablePath(m_cDir.path() + "/files");
     m_pcApp = std::make_unique<CAppData>();
     m_pcApp->Establish();
@@ -57,9 +44,10 @@ class AppSetup {
     engine::FileUtils::destroyInstance();
   }
   CCommonUserData& record() { return m_pcApp->m_cUserData.m_cCommonUserData; }
+  std::string writable() const { return m_pcApp->GetWritablePath(); }
 
  private:
-  ScratchDir m_cDir;
+  ScopedTempDir m_cDir;
   std::unique_ptr<CAppData> m_pcApp;
 };
 
@@ -81,8 +69,35 @@ void BM_SaveData(benchmark::State& state) {
   AppSetup app;
   PlayEveryPack(app.record());
   for (auto _ : state) app.record().SaveData();
+  std::error_code ignored;
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(app.writable() + "dat1.bin", ignored));
 }
 BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+
+// The floor under any durable save on this disk: a file of a save's size (about 1 KiB) written,
+// flushed and renamed into place, and its folder flushed, with no record or container work.
+void BM_DurableWriteFloor(benchmark::State& state) {
+  ScopedTempDir dir;
+  const std::string path = dir.file("floor.bin");
+  const std::string temporary = path + ".tmp";
+  const std::string bytes(static_cast<size_t>(state.range(0)), 'x');
+  for (auto _ : state) {
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+      if (fd >= 0) ::close(fd);
+      state.SkipWithError("cannot write the scratch file");
+      break;
+    }
+    ::close(fd);
+    std::rename(temporary.c_str(), path.c_str());
+    int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
+    }
+  }
+}
+BENCHMARK(BM_DurableWriteFloor)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadData(benchmark::State& state) {
   AppSetup app;
@@ -138,7 +153,7 @@ std::vector<unsigned char> Payload(size_t size) {
   return data;
 }
 
-void BM_Sha256(benchmark::State& state) {
+void HashPayload(benchmark::State& state) {
   const std::vector<unsigned char> data = Payload(static_cast<size_t>(state.range(0)));
   unsigned char digest[CSha256::DIGEST_SIZE];
   for (auto _ : state) {
@@ -148,6 +163,10 @@ void BM_Sha256(benchmark::State& state) {
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Sha256(benchmark::State& state) {
+  HashPayload(state);
   state.SetLabel(CSha256::IsAccelerated() ? "sha-ni" : "portable");
 }
 BENCHMARK(BM_Sha256)->Arg(64 << 10)->Arg(1 << 20);
@@ -156,16 +175,8 @@ BENCHMARK(BM_Sha256)->Arg(64 << 10)->Arg(1 << 20);
 void BM_Sha256Portable(benchmark::State& state) {
   const bool was = CSha256::IsAccelerated();
   CSha256::SetAccelerated(false);
-  const std::vector<unsigned char> data = Payload(static_cast<size_t>(state.range(0)));
-  unsigned char digest[CSha256::DIGEST_SIZE];
-  for (auto _ : state) {
-    CSha256 sha;
-    sha.Update(data.data(), static_cast<unsigned int>(data.size()));
-    sha.End(digest);
-    benchmark::DoNotOptimize(digest);
-  }
+  HashPayload(state);
   CSha256::SetAccelerated(was);
-  state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Sha256Portable)->Arg(1 << 20);
 
@@ -198,7 +209,7 @@ std::string ContainerText() {
 }
 
 void BM_ContainerWrite64K(benchmark::State& state) {
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path() + "/payload.bin";
   const std::string text = ContainerText();
   const std::vector<unsigned char> key = Payload(32);
@@ -214,7 +225,7 @@ void BM_ContainerWrite64K(benchmark::State& state) {
 BENCHMARK(BM_ContainerWrite64K)->Unit(benchmark::kMicrosecond);
 
 void BM_ContainerCheck64K(benchmark::State& state) {
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path() + "/payload.bin";
   const std::string text = ContainerText();
   const std::vector<unsigned char> key = Payload(32);

@@ -29,6 +29,7 @@
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
+#include "tests/app/AppTestFixture.h"
 #include "tests/support/HeadlessHarness.h"
 #include "ui/LayoutGlobals.h"
 
@@ -71,23 +72,12 @@ int CountNodes(const engine::Node* node) {
   return n;
 }
 
-// A launched game on its own writable folder, the server pointed at a closed port.
+// A launched game on its own writable folder, the server pointed at a closed port, set up as the
+// app tests set theirs up.
 class GameSession {
  public:
   explicit GameSession(bool software) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hfbench-game-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) m_sDir = made;
-    ::setenv("XDG_DATA_HOME", m_sDir.c_str(), 1);
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(m_sDir + "/files/");
-    files->setSearchPaths({HF_BENCH_PACKS_DIR});
-    m_pcAudio = std::make_shared<engine::RecordingAudioBackend>();
-    CBuildConfig& config = CBuildConfig::Get();
-    config.EnsureLoaded();
-    config.SetApiBaseUrl("http://127.0.0.1:1/");
-    config.SetIpEchoUrls({"http://127.0.0.1:1/a", "http://127.0.0.1:1/b"});
-    config.SetGraphApiUrl("http://127.0.0.1:1/graph/");
-    CGameApplication::APPLY_CONTENT_SCALE_FACTOR = false;
+    apptest::PrepareEngine(m_cDir, &m_pcAudio);
     m_pcHarness = std::make_unique<hftest::HeadlessHarness>(engine::Size(kWidth, kHeight), 1.0f);
     engine::AudioEngine::setBackend(m_pcAudio);
 #if HF_BENCH_HAVE_SOFTWARE_RENDERER
@@ -105,8 +95,6 @@ class GameSession {
     m_pcApp.reset();
     m_pcHarness.reset();
     SetLayoutGlobals(640, 960, 1.0f);
-    std::error_code ignored;
-    if (!m_sDir.empty()) std::filesystem::remove_all(m_sDir, ignored);
   }
 
   bool launched() const { return m_bLaunched; }
@@ -142,7 +130,7 @@ class GameSession {
   }
 
  private:
-  std::string m_sDir;
+  ScopedTempDir m_cDir;
   std::shared_ptr<engine::RecordingAudioBackend> m_pcAudio;
   std::unique_ptr<hftest::HeadlessHarness> m_pcHarness;
   std::unique_ptr<CGameApplication> m_pcApp;
