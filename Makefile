@@ -1,11 +1,13 @@
 # Entry points. Both targets install what the machine lacks first.
 BUILD_DIR      ?= build/release
 ASAN_BUILD_DIR ?= build/asan
+FUZZ_BUILD_DIR ?= build/fuzz
+FUZZ_SECONDS   ?= 15
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
 
-.PHONY: deps configure build play devserver test test-asan bench clean
+.PHONY: deps configure build play devserver test test-asan fuzz-smoke bench soak clean
 
 deps:
 	@scripts/install-deps
@@ -38,6 +40,17 @@ test-asan: deps
 # Builds the benchmarks and prints every figure as a median (see the README).
 bench: deps
 	@BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) scripts/run-bench
+
+# Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each one for FUZZ_SECONDS
+# over its seed corpus in fuzz/corpus.
+fuzz-smoke: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHF_FUZZ=ON -DHF_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target hf_fuzzers
+	@fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# Two hours of game time played headless, memory watched (not part of CI; see the README).
+soak: build
+	@scripts/soak $(BUILD_DIR) $(ARGS)
 
 clean:
 	rm -rf build

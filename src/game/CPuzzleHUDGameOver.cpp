@@ -132,6 +132,9 @@ void CPuzzleHUD::CreateGameOverLayer() {
 }
 
 void CPuzzleHUD::DestroyContent() {
+  // The call log covers one round: the HUD lives as long as the game, and a log kept across
+  // rounds would grow for as long as the player plays.
+  m_vCalls.clear();
   m_vCalls.push_back("DestroyContent");
   RemoveGameOverParticle();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameRun.h"
+#include "bridges/CDesktopJavaHost.h"
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The host must be up before the game sets its bridges up at launch.
+  if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
+    std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
+  }
+
   SGameRunOptions game;
   game.m_bAutoplay = options.autoplay;
   game.m_iAutoplayPack = options.autoplayPack;
@@ -103,5 +109,6 @@ int main(int argc, char** argv) {
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
   desktop.shutdown();
+  if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();
   return code;
 }

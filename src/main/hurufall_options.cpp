@@ -52,6 +52,9 @@ const char* HurufallUsage() {
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
          "  --pack N           with --autoplay: the question pack it plays (default 1)\n"
+         "  --host jvm         run the desktop host (ads with a rewarded video, a development\n"
+         "                     Facebook login, Play Games, sharing) in an embedded JVM; without\n"
+         "                     it every call to the phone's services does nothing\n"
          "  --help             show this text\n";
 }
 
@@ -75,6 +78,13 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.mute = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
+    } else if (arg == "--host") {
+      if (!value(text)) return false;
+      if (text != "jvm" && text != "none") {
+        error = "--host wants jvm or none (got \"" + text + "\")";
+        return false;
+      }
+      options.javaHost = text == "jvm";
     } else if (arg == "--pack") {
       if (!value(text)) return false;
       char* end = nullptr;

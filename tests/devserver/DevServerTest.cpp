@@ -537,3 +537,55 @@ TEST(DevServerOptionsTest, BadCommandLinesDoNotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Canned answers: taken in order for their path (or endpoint), never faulted, then the normal
+// answers again; a malformed script is refused whole.
+TEST(DevServerScriptTest, QueuedAnswersComeFirstUnfaultedAndMalformedScriptsAreRefused) {
+  DevServerProcess server;
+  ASSERT_TRUE(server.start({"--fault-500", "1"})) << server.lastError();
+  const std::string base = server.baseUrl();
+  const char* refused[] = {
+      "not json",
+      R"({"body":"x"})",
+      R"({"path":"no-slash","body":"x"})",
+      R"({"path":"/ipecho/1","body":7})",
+      R"({"path":"/ipecho/1","body":"x","status":42})",
+      R"({"path":"/ipecho/1","body":"x","times":0})",
+      R"([{"path":"/ipecho/1","body":"x"},{"path":"/ipecho/2"}])",
+  };
+  for (const char* script : refused) {
+    EXPECT_EQ(HttpPost(base + "_dev/script", script, "application/json").m_iStatus, 400) << script;
+  }
+  // The refused list queued nothing: every fault flag is on, so the echo answers 500.
+  EXPECT_EQ(HttpGet(base + "ipecho/1").m_iStatus, 500);
+
+  ASSERT_EQ(HttpPost(base + "_dev/script",
+                     R"([{"path":"/ipecho/1","body":"first","status":201,"content_type":"text/plain"},
+                         {"path":"/ipecho/1","body":"{\"ip\":\"file:///etc\"}","times":2},
+                         {"path":"/v1/user/register/","body":"{\"id\":\"../x\"}"}])",
+                     "application/json")
+                .m_iStatus,
+            200);
+  const HttpResult first = HttpGet(base + "ipecho/1");
+  EXPECT_EQ(first.m_iStatus, 201);
+  EXPECT_EQ(first.m_sBody, "first");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(HttpGet(base + "ipecho/1").json()["ip"], "file:///etc");
+  EXPECT_EQ(HttpGet(base + "ipecho/1").m_iStatus, 500);
+  // A game endpoint's answer is given whatever the player segment, and without a common block.
+  EXPECT_EQ(HttpPost(base + "v1/user/register/abc", "").json()["id"], "../x");
+  EXPECT_EQ(HttpPost(base + "v1/user/register/abc", "").m_iStatus, 500);
+
+  ASSERT_EQ(HttpPost(base + "_dev/script", R"({"path":"/ipecho/2","body":"x"})", "application/json").m_iStatus, 200);
+  ASSERT_EQ(HttpDelete(base + "_dev/script").m_iStatus, 200);
+  EXPECT_EQ(HttpGet(base + "ipecho/2").m_iStatus, 500);
+  const Json::Value log = HttpGet(base + "_dev/requests").json();
+  // The first request was the faulted one; the next is the first canned answer.
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_FALSE(log[0]["scripted"].asBool());
+  EXPECT_TRUE(log[1]["scripted"].asBool());
+  EXPECT_EQ(log[1]["fault"], "");
+}
+
+}  // namespace

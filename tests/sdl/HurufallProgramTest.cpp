@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/scene/Image.h"
@@ -52,6 +53,7 @@ TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {
       {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
       {{"--config"}, "--config needs a value"},
       {{"--fullscreen"}, "unknown option"},
+      {{"--host", "android"}, "--host wants jvm or none"},
   };
   for (const Case& c : cases) {
     hftest::ProgramRun r = run(c.args);
@@ -63,11 +65,26 @@ TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {
   EXPECT_NE(missing.err.find("settings file"), std::string::npos) << missing.err;
 }
 
+TEST_F(HurufallProgramTest, TheDesktopHostAnswersTheBridgesOfAnUnattendedRound) {
+  // In sanitizer builds the JVM keeps its allocations to the end and its threads' local areas
+  // cannot be scanned; the leak checker is told so the way the JVM test binaries tell it.
+  hftest::WriteFile(dir.file("lsan.supp"), "leak:libjvm.so\nleak:libglib-2.0.so\n");
+  setenv("LSAN_OPTIONS", ("use_tls=0:suppressions=" + dir.file("lsan.supp")).c_str(), 1);
+  hftest::ProgramRun r = run({"--headless", "--autoplay", "--host", "jvm", "--data-dir", dir.file("data")});
+  unsetenv("LSAN_OPTIONS");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The host came up before the bridges were set up, the game asked it for a rewarded video, and
+  // the round's score reached Play Games through it.
+  for (const char* line : {"desktop host started", "video: requested", "games: score"}) {
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  }
+}
+
 TEST_F(HurufallProgramTest, HelpNamesEveryOption) {
   hftest::ProgramRun r = run({"--help"});
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--size WxH", "--data-dir DIR", "--resources DIR", "--config FILE", "--headless",
-                             "--seconds S", "--screenshot FILE", "--mute"}) {
+                             "--seconds S", "--screenshot FILE", "--mute", "--host jvm"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -31,47 +31,6 @@ class FaultRunEndToEndTest : public DevServerClientFixture {
             "--fault-notjson", "0.1", "--fault-wrongtype", "0.2", "--fault-delay", "0.1", "--fault-delay-ms", "30"};
   }
 
-  // The operation a logged request belongs to, and its limit; the three IP URLs are one.
-  static std::string OperationOf(const std::string& path, int& limit) {
-    limit = CServerAPI::ATTEMPT_LIMIT;
-    if (path.rfind("/v1/user/get-ip/", 0) == 0 || path.rfind("/ipecho/", 0) == 0) {
-      limit = CServerAPI::IP_ADDRESS_ATTEMPT_LIMIT;
-      return "ip";
-    }
-    if (path.rfind("/banners/", 0) == 0) {
-      limit = 1;  // never repeated
-      return path;
-    }
-    return Endpoint(path);
-  }
-
-  // Whether the client got an answer it could parse (which clears the operation's count).
-  static bool Parsed(const Json::Value& entry, const std::string& operation) {
-    const std::string fault = entry["fault"].asString();
-    const bool answered = entry["status"].asInt() >= 200 && entry["status"].asInt() < 300;
-    if (!answered || fault == "drop" || fault == "500" || fault == "notjson") return false;
-    // A mistyped "ip" is no address: the lookup goes on counting.
-    return operation != "ip" || fault != "wrongtype";
-  }
-
-  // Sends in a row without a parsed answer, per operation, over the log entries of one call.
-  void CheckAttemptLimits(const Json::Value& log, Json::ArrayIndex from, const char* what) {
-    std::map<std::string, int> run;
-    for (Json::ArrayIndex i = from; i < log.size(); ++i) {
-      int limit = 0;
-      const std::string operation = OperationOf(log[i]["path"].asString(), limit);
-      // Every send the server saw counts: the transport never repeats a request by itself.
-      const int sent = ++run[operation];
-      EXPECT_LE(sent, limit) << what << ": " << operation << " at log entry " << i << "\n" << [&] {
-        std::string seen;
-        for (Json::ArrayIndex j = from; j <= i; ++j)
-          seen += log[j]["path"].asString() + " " + log[j]["fault"].asString() + " " + log[j]["status"].asString() + "\n";
-        return seen;
-      }();
-      if (Parsed(log[i], operation) && operation.rfind("/banners/", 0) != 0) run[operation] = 0;
-    }
-  }
-
   void CheckRecord(const char* what) {
     SCOPED_TRACE(what);
     const Json::Value players = Dev("_dev/players");

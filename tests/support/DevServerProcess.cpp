@@ -1,5 +1,7 @@
 #include "tests/support/DevServerProcess.h"
 
+#include <fcntl.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,7 +51,8 @@ bool DevServerProcess::start(const std::vector<std::string>& extraArgs) {
   }
   const std::string portFile = m_folder.file("port");
   std::remove(portFile.c_str());
-  std::vector<std::string> args = {binary, "--port", "0", "--port-file", portFile, "--quiet"};
+  std::vector<std::string> args = {binary, "--port", "0", "--port-file", portFile};
+  if (m_sStderrFile.empty()) args.push_back("--quiet");
   if (std::find(extraArgs.begin(), extraArgs.end(), "--db") == extraArgs.end()) {
     args.insert(args.end(), {"--db", m_folder.file("devserver.sqlite")});
   }
@@ -57,7 +60,14 @@ bool DevServerProcess::start(const std::vector<std::string>& extraArgs) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!m_sStderrFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, m_sStderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  }
+  const int spawned = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     m_pid = -1;
     m_sError = "cannot start " + binary;
     return false;

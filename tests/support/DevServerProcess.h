@@ -23,6 +23,9 @@ class DevServerProcess {
   // then extraArgs, and waits until it listens. False (with the reason in lastError()) when it does
   // not start within a few seconds.
   bool start(const std::vector<std::string>& extraArgs = {});
+  // Before start(): the server runs without --quiet and its stderr goes to this file, for tests
+  // that read everything it says.
+  void setStderrFile(const std::string& path) { m_sStderrFile = path; }
   // SIGTERM, then waits for the process to end.
   void stop();
 
@@ -42,4 +45,5 @@ class DevServerProcess {
   pid_t m_pid = -1;
   int m_iPort = 0;
   std::string m_sError;
+  std::string m_sStderrFile;
 };

@@ -192,16 +192,22 @@ void DevServer::stop() { m_server.stop(); }
 
 void DevServer::serve(const httplib::Request& request, httplib::Response& response, const Handler& handler,
                       bool faultable) {
-  const FaultDraw fault = faultable ? m_pFaults->draw() : FaultDraw();
+  const std::string path = RawPathOf(request);
+  // Game requests end in the player's encoded id; the endpoint is what comes before it.
+  const bool gameRequest = request.method == "POST" && path.compare(0, 4, "/v1/") == 0;
+  const std::string endpoint = gameRequest ? path.substr(0, path.rfind('/') + 1) : path;
+  // A queued answer is said exactly as the test wrote it: no fault is drawn for it, so the
+  // fault sequence of a seed stays the same whether or not answers were scripted.
+  ScriptedAnswer scripted;
+  const bool isScripted = faultable && m_script.take(path, endpoint, scripted);
+  const FaultDraw fault = faultable && !isScripted ? m_pFaults->draw() : FaultDraw();
   if (fault.m_iDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.m_iDelayMs));
 
   Json::Value entry;
   entry["method"] = request.method;
-  const std::string path = RawPathOf(request);
   entry["path"] = path;
-  // Game requests end in the player's encoded id; the endpoint is what comes before it.
-  const bool gameRequest = request.method == "POST" && path.compare(0, 4, "/v1/") == 0;
-  entry["endpoint"] = gameRequest ? path.substr(0, path.rfind('/') + 1) : path;
+  entry["endpoint"] = endpoint;
+  if (isScripted) entry["scripted"] = true;
   FormPairs pairs;
   const size_t mark = request.target.find('?');
   if (mark != std::string::npos) ParseFormPairs(request.target.substr(mark + 1), pairs);
@@ -218,7 +224,10 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
   entry["delay_ms"] = fault.m_iDelayMs;
 
   Reply reply;
-  if (fault.m_eFault == Fault::DROP) {
+  if (isScripted) {
+    reply = Reply::Bytes(scripted.m_sBody, scripted.m_sContentType);
+    reply.m_iStatus = scripted.m_iStatus;
+  } else if (fault.m_eFault == Fault::DROP) {
     // Log before the connection goes: the peer's next request may arrive on another thread the
     // moment it sees the drop, and the log must keep the order the peer sent in.
     entry["status"] = 0;
@@ -315,6 +324,32 @@ void DevServer::addRoutes() {
                                           return Reply::Ok(Json::Value(Json::objectValue));
                                         },
                                         false));
+  m_server.Post("/_dev/script", route(
+                                    [this](const httplib::Request& req) {
+                                      Json::Value script;
+                                      if (!ParseJson(req.body, script)) return Reply::Error(400, "the script is not JSON");
+                                      // One entry or a list of them; all are checked before any is queued.
+                                      Json::Value entries(Json::arrayValue);
+                                      if (script.isArray()) {
+                                        entries = script;
+                                      } else {
+                                        entries.append(script);
+                                      }
+                                      ScriptedAnswers checked;
+                                      std::string error;
+                                      for (const Json::Value& entry : entries) {
+                                        if (!checked.add(entry, error)) return Reply::Error(400, error);
+                                      }
+                                      for (const Json::Value& entry : entries) m_script.add(entry, error);
+                                      return Reply::Ok(Json::Value(Json::objectValue));
+                                    },
+                                    false));
+  m_server.Delete("/_dev/script", route(
+                                      [this](const httplib::Request&) {
+                                        m_script.clear();
+                                        return Reply::Ok(Json::Value(Json::objectValue));
+                                      },
+                                      false));
   m_server.Get("/_dev/players", route(
                                     [this](const httplib::Request&) {
                                       std::lock_guard<std::mutex> lock(m_stateMutex);

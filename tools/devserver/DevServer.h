@@ -17,6 +17,7 @@
 #include "tools/devserver/GraphStandIn.h"
 #include "tools/devserver/PackLibrary.h"
 #include "tools/devserver/RequestLog.h"
+#include "tools/devserver/ScriptedAnswers.h"
 
 namespace devserver {
 
@@ -101,6 +102,7 @@ class DevServer {
   PackLibrary m_packs;
   GraphStandIn m_graph;
   RequestLog m_log;
+  ScriptedAnswers m_script;
   std::unique_ptr<FaultInjector> m_pFaults;
 };
 

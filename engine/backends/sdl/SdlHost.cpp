@@ -167,8 +167,9 @@ int SdlHost::run() {
       }
       for (int i = 0; i < due && !finished(); ++i) {
         accumulator -= step;
-        const bool last_step = i == due - 1;
-        stepOnce(last_step);
+        // The run's final step is always drawn, so a screenshot taken after it shows that frame.
+        const bool finalStep = m_stepLimit > 0 && m_steps + 1 >= m_stepLimit;
+        stepOnce(i == due - 1 || finalStep);
       }
     }
   }
