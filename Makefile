@@ -37,6 +37,10 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Builds the benchmarks and prints every figure as a median (see the README).
+bench: deps
+	@BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) scripts/run-bench
+
 # Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each one for FUZZ_SECONDS
 # over its seed corpus in fuzz/corpus.
 fuzz-smoke: deps

@@ -60,26 +60,30 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     engine::log("Image: decoder says: %s", IMG_GetError());
     return false;
   }
-  bool ok = false;
-  if (sizeAcceptable(loaded->w, loaded->h)) {
-    // RGBA32 is R, G, B, A in memory order whatever the machine's byte order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba) {
-      std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-      SDL_LockSurface(rgba);
-      for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-      }
-      SDL_UnlockSurface(rgba);
-      ok = initWithRawData(std::move(pixels), rgba->w, rgba->h, false);
-      SDL_FreeSurface(rgba);
-    }
-  } else {
+  if (!sizeAcceptable(loaded->w, loaded->h)) {
     engine::log("Image: refusing an image of %dx%d", loaded->w, loaded->h);
+    SDL_FreeSurface(loaded);
+    return false;
   }
-  SDL_FreeSurface(loaded);
+  // RGBA32 is R, G, B, A in memory order whatever the machine's byte order. A decoded surface
+  // already in that order is used as it is, and one that is not is let go as soon as it is
+  // converted: a sheet is many megabytes, and every copy alive at once adds to the peak.
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
+  if (rgba == nullptr) return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  const bool ok = initWithRawData(std::move(pixels), rgba->w, rgba->h, false);
+  SDL_FreeSurface(rgba);
   return ok;
 }
 
@@ -108,6 +112,13 @@ void Image::premultiplyAlpha() {
   if (m_premultiplied) return;
   for (size_t i = 0; i + 3 < m_data.size(); i += 4) {
     unsigned a = m_data[i + 3];
+    // Opaque pixels keep their colour exactly and empty ones become black, as the sum below
+    // gives them; most of a sheet is one or the other.
+    if (a == 255) continue;
+    if (a == 0) {
+      m_data[i] = m_data[i + 1] = m_data[i + 2] = 0;
+      continue;
+    }
     for (int c = 0; c < 3; ++c) m_data[i + c] = static_cast<uint8_t>((m_data[i + c] * a + 127) / 255);
   }
   m_premultiplied = true;

@@ -1,5 +1,7 @@
 #include "engine/scene/Texture2D.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 
@@ -35,12 +37,18 @@ Texture2D::~Texture2D() { releaseHandle(); }
 
 bool Texture2D::initWithImage(const Image& image, float contentScale) {
   if (!image.isValid()) return false;
+  Image copy(image);
+  return initWithImage(std::move(copy), contentScale);
+}
+
+bool Texture2D::initWithImage(Image&& image, float contentScale) {
+  if (!image.isValid()) return false;
   releaseHandle();
   m_pixelsWide = image.getWidth();
   m_pixelsHigh = image.getHeight();
   m_contentScale = resolveScale(contentScale);
   m_renderTarget = false;
-  m_pixels = image;
+  m_pixels = std::move(image);
   m_pixels.premultiplyAlpha();
   m_premultiplied = true;
   if (Renderer* renderer = currentRenderer()) upload(renderer, &m_pixels);

@@ -45,6 +45,8 @@ class Texture2D : public Ref {
   static Texture2D* createRenderTarget(int width, int height, float contentScale = 1.0f);
 
   bool initWithImage(const Image& image, float contentScale = 0.0f);
+  // The same, taking the pixels over instead of copying them (a sheet is many megabytes).
+  bool initWithImage(Image&& image, float contentScale = 0.0f);
   bool initRenderTarget(int width, int height, float contentScale = 1.0f);
 
   int getPixelsWide() const { return m_pixelsWide; }

@@ -1,5 +1,7 @@
 #include "engine/scene/TextureCache.h"
 
+#include <utility>
+
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -25,12 +27,12 @@ void TextureCache::purgeInstance() {
   g_textureCache = nullptr;
 }
 
-Texture2D* TextureCache::adopt(const Image& image) {
+Texture2D* TextureCache::adopt(Image image) {
   // Not autoreleased: the cache's reference is the only one, so removeUnusedTextures works at
   // once rather than after the next frame.
   Texture2D* texture = new (std::nothrow) Texture2D();
   if (texture == nullptr) return nullptr;
-  if (!texture->initWithImage(image)) {
+  if (!texture->initWithImage(std::move(image))) {
     delete texture;
     return nullptr;
   }
@@ -67,7 +69,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
     return nullptr;
   }
-  Texture2D* texture = adopt(image);
+  Texture2D* texture = adopt(std::move(image));
   if (texture == nullptr) return nullptr;
   texture->setPath(full);
   // After the upload the file can give the pixels again, so the texture need not keep them.

@@ -53,7 +53,7 @@ class TextureCache {
  private:
   std::string keyFor(const std::string& name) const;
   // A new texture whose one reference is the caller's.
-  static Texture2D* adopt(const Image& image);
+  static Texture2D* adopt(Image image);
 
   std::map<std::string, RefPtr<Texture2D>> m_textures;
   std::vector<uint8_t> m_archiveKey;

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
@@ -146,6 +147,9 @@ void CGameApplication::applicationWillTerminate() {
   CEntityHelper::purgeInstance();
   GameCenterX::purgeGameCenterX();
   CServerAPI::purgeInstance();
+  // Transfers still running (retries against an absent server) must end here, on the main thread:
+  // left to the end of the process, their threads would run on into the static destructors.
+  engine::HttpClient::destroyInstance();
   CCustomUI::purgeInstance();
   CCustomKeyboardTTF::SetCurrentScreenProvider(nullptr);
   engine::AudioEngine::stopAll();

@@ -43,11 +43,11 @@ bool WriteStringToBinary(IOutputStream& rcStream, const std::string& rsText) {
   if (!WriteIntToBinary(rcStream, static_cast<int>(static_cast<unsigned int>(rsText.size())))) {
     return false;
   }
+  // The text goes down in one piece: byte by byte, each byte cost the compressor below a full
+  // deflate call and the checksum its own update, which made a save several times slower.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(rsText.data());
-  for (size_t i = 0; i < rsText.size(); ++i) {
-    if (rcStream.Write(p + i, 1) != 1) return false;
-  }
-  return true;
+  const unsigned int uSize = static_cast<unsigned int>(rsText.size());
+  return uSize == 0 || rcStream.Write(p, uSize) == uSize;
 }
 
 bool ReadStringFromBinary(IInputStream& rcStream, std::string& rsText) {

@@ -65,6 +65,26 @@ TEST(ImageTest, PremultipliedImagesAreWrittenWithStraightAlpha) {
   for (size_t i = 0; i < back.getData().size(); ++i) EXPECT_NEAR(back.getData()[i], image.getData()[i], 2) << i;
 }
 
+TEST(ImageTest, PremultiplyingScalesEveryAlphaExactlyEmptyAndOpaqueIncluded) {
+  // Every alpha, each with colour channels at the ends and in the middle of their range.
+  const uint8_t colours[] = {0, 1, 127, 200, 255};
+  std::vector<uint8_t> rgba;
+  for (unsigned a = 0; a < 256; ++a) {
+    for (uint8_t c : colours) rgba.insert(rgba.end(), {c, static_cast<uint8_t>(255 - c), c, static_cast<uint8_t>(a)});
+  }
+  const std::vector<uint8_t> straight = rgba;
+  Image image;
+  ASSERT_TRUE(image.initWithRawData(std::move(rgba), static_cast<int>(straight.size() / 4), 1, false));
+  image.premultiplyAlpha();
+  for (size_t i = 0; i < straight.size(); i += 4) {
+    const unsigned a = straight[i + 3];
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(image.getData()[i + c], (straight[i + c] * a + 127) / 255) << "alpha " << a << " channel " << c;
+    }
+    EXPECT_EQ(image.getData()[i + 3], a);
+  }
+}
+
 TEST_F(TextureCacheTest, JpegPicturesLoadLikePngs) {
   // A JPEG written by SDL2_image's own encoder, as the comic pages are.
   Image source = hftest::gradientImage(24, 16);

@@ -1,0 +1,144 @@
+// The game as a whole process, for the launch and memory figures of scripts/run-bench.
+//
+//   hf_game_probe --data-dir DIR [--window] [--seconds S] [--prepare] [--size WxH]
+//
+// Sets the engine up as the game binary does (resources, settings, the desktop host headless or
+// in a window, silent), runs the game and quits at the first frame of the title screen, or after
+// S seconds of game time when given. --prepare plays the scripted round once first-run style
+// (through the comic), so later launches on DIR start as a returning player's do. In a window the
+// frames are paced at 60 per second, as the desktop loop paces them; headless they run flat out.
+// With HF_PROBE_TEXTURES set, the texture cache is printed too (at the first title frame, or on
+// the last frame of --seconds).
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/CTransitionHelper.h"
+#include "app/GameRun.h"
+#include "data/CAppDataAccessHelper.h"
+#include "data/CBuildConfig.h"
+#include "engine/backends/sdl/SdlHost.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/TextureCache.h"
+#include "game/CPuzzleScene.h"
+#include "game/CPuzzleUserData.h"
+
+namespace {
+
+bool TitleShown() {
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper || helper->GetCurrentScene() != K_SCENE_PUZZLE) return false;
+  auto* scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
+  return scene && !scene->IsTitleTriggered() && CAppDataAccessHelper::m_pcPuzzleUserData &&
+         CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: hf_game_probe --data-dir DIR [--window] [--seconds S] [--prepare] [--size WxH]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string dataDir;
+  bool window = false;
+  bool prepare = false;
+  double seconds = 0.0;
+  int width = 720;
+  int height = 1280;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data-dir" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (arg == "--window") {
+      window = true;
+    } else if (arg == "--prepare") {
+      prepare = true;
+    } else if (arg == "--seconds" && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  if (dataDir.empty()) return Usage();
+  std::error_code ignored;
+  std::filesystem::create_directories(dataDir, ignored);
+  dataDir = std::filesystem::absolute(dataDir).lexically_normal().string() + "/";
+
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  files->setSearchPaths({std::string(HF_ASSETS_DIR) + "/", std::string(HF_BUILT_ASSETS_DIR) + "/"});
+  files->setWritablePath(dataDir);
+  CBuildConfig& config = CBuildConfig::Get();
+  if (!config.EnsureLoaded()) return 1;
+  // Nothing leaves the machine: the server is a closed loopback port.
+  config.SetApiBaseUrl("http://127.0.0.1:1/");
+  config.SetIpEchoUrls({"http://127.0.0.1:1/a", "http://127.0.0.1:1/b"});
+  config.SetGraphApiUrl("http://127.0.0.1:1/graph/");
+  engine::TextureCache::getInstance()->setTextureArchiveKey(config.TextureArchiveKey());
+
+  engine::SdlHostOptions hostOptions;
+  hostOptions.width = width;
+  hostOptions.height = height;
+  hostOptions.headless = !window;
+  hostOptions.mute = true;
+  engine::SdlHost host;
+  if (!host.start(hostOptions)) return 1;
+
+  SGameRunOptions run;
+  run.m_bAutoplay = prepare;
+  run.m_dSeconds = seconds;
+  bool titleSeen = false;
+  long framesRun = 0;
+  std::string texInfo;
+  double titleMs = -1.0;
+  long long titleEpochNs = 0;  // wall clock, so a caller can count from before the exec
+  auto nextFrame = std::chrono::steady_clock::now();
+  run.m_fnFrame = [&]() {
+    if (window) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return false;
+      }
+      nextFrame += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(nextFrame);
+    }
+    if (prepare || seconds > 0.0) {
+      ++framesRun;
+      if (std::getenv("HF_PROBE_TEXTURES") && framesRun == static_cast<long>(seconds * 60)) {
+        std::printf("%s\n", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+      }
+      return true;
+    }
+    // The frame before this call drew the title screen: that is the first title frame.
+    if (titleSeen) { texInfo = engine::TextureCache::getInstance()->getCachedTextureInfo(); return false; }
+    if (TitleShown()) {
+      titleSeen = true;
+      titleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      titleEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    return true;
+  };
+  const int code = RunGame(run);
+  host.shutdown();
+  if (!prepare && seconds <= 0.0) {
+    if (!titleSeen) {
+      std::fprintf(stderr, "hf_game_probe: the title screen never showed\n");
+      return 1;
+    }
+    std::printf("title_frame_ms %.3f\n", titleMs);
+    std::printf("title_frame_epoch_ns %lld\n", titleEpochNs);
+    if (std::getenv("HF_PROBE_TEXTURES")) std::printf("%s\n", texInfo.c_str());
+  }
+  return code;
+}
