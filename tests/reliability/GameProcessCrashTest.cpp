@@ -104,7 +104,8 @@ TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePrevious
   const auto deadline = Clock::now() + std::chrono::seconds(75);
 
   struct LaneResult {
-    int kills = 0, inSave = 0, advanced = 0;
+    // Of the killed runs: those that kept the round's new record and those that kept the one before.
+    int kills = 0, inSave = 0, advanced = 0, previous = 0;
     std::string failure;
   };
   std::vector<LaneResult> results(kLanes);
@@ -168,7 +169,9 @@ TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePrevious
         result.failure = "kill " + std::to_string(result.kills) + ": rounds went from " + std::to_string(plays) +
                          " to " + std::to_string(Plays(record));
       }
-      result.advanced += Plays(record) == plays + 1;
+      // A run that ended on its own before its kill says nothing about a kill.
+      result.advanced += killed && Plays(record) == plays + 1;
+      result.previous += killed && Plays(record) == plays;
       plays = Plays(record);
     }
   };
@@ -176,18 +179,19 @@ TEST_F(GameProcessCrashTest, KilledAtAnyMomentTheSaveLoadsAsTheLastOrThePrevious
   for (int lane = 0; lane < kLanes; ++lane) lanes.emplace_back(runLane, lane);
   for (std::thread& lane : lanes) lane.join();
 
-  int kills = 0, inSave = 0, advanced = 0;
+  int kills = 0, inSave = 0, advanced = 0, previous = 0;
   for (const LaneResult& result : results) {
     EXPECT_TRUE(result.failure.empty()) << result.failure;
     kills += result.kills;
     inSave += result.inSave;
     advanced += result.advanced;
+    previous += result.previous;
   }
   // Enough kills to mean something (the lanes stop at their count or the deadline), and some that came after a round's save: both the last and
   // the previous record were seen.
   EXPECT_GE(kills, 50);  // about 240 in a plain build; fewer under the sanitizers
   EXPECT_GT(advanced, 0);
-  EXPECT_LT(advanced, kills);
+  EXPECT_GT(previous, 0);
   RecordProperty("kills", kills);
   RecordProperty("kills_in_save", inSave);
   RecordProperty("rounds_kept", advanced);
