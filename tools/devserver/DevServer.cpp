@@ -223,6 +223,17 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
   entry["fault"] = FaultName(fault.m_eFault);
   entry["delay_ms"] = fault.m_iDelayMs;
 
+  // Each request goes into the log once, with the status the peer saw.
+  auto record = [&](int status) {
+    if (!faultable) return;
+    entry["status"] = status;
+    if (!m_sOptions.m_bQuiet) {
+      std::fprintf(stderr, "devserver: %s %s -> %d%s%s\n", request.method.c_str(), request.path.c_str(), status,
+                   fault.m_eFault == Fault::NONE ? "" : " fault ", FaultName(fault.m_eFault));
+    }
+    m_log.add(std::move(entry));
+  };
+
   Reply reply;
   if (isScripted) {
     reply = Reply::Bytes(scripted.m_sBody, scripted.m_sContentType);
@@ -230,20 +241,13 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
   } else if (fault.m_eFault == Fault::DROP) {
     // Log before the connection goes: the peer's next request may arrive on another thread the
     // moment it sees the drop, and the log must keep the order the peer sent in.
-    entry["status"] = 0;
-    if (faultable) {
-      if (!m_sOptions.m_bQuiet) {
-        std::fprintf(stderr, "devserver: %s %s -> 0 fault drop\n", request.method.c_str(), request.path.c_str());
-      }
-      m_log.add(std::move(entry));
-      faultable = false;  // logged already
-    }
+    reply.m_iStatus = 0;
+    record(reply.m_iStatus);
     if (!ShutDownConnectionOf(request)) {
       // Cannot happen on Linux; a truncated answer is the next best thing.
       response.set_content_provider(
           1000, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
     }
-    reply.m_iStatus = 0;
   } else if (fault.m_eFault == Fault::STATUS_500) {
     reply = Reply::Bytes("Internal Server Error\n", "text/plain");
     reply.m_iStatus = 500;
@@ -265,14 +269,7 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
       response.set_content(reply.m_sBody, reply.m_sContentType.c_str());
     }
   }
-  entry["status"] = reply.m_iStatus;
-  if (faultable) {
-    if (!m_sOptions.m_bQuiet) {
-      std::fprintf(stderr, "devserver: %s %s -> %d%s%s\n", request.method.c_str(), request.path.c_str(),
-                   reply.m_iStatus, fault.m_eFault == Fault::NONE ? "" : " fault ", FaultName(fault.m_eFault));
-    }
-    m_log.add(std::move(entry));
-  }
+  if (fault.m_eFault != Fault::DROP) record(reply.m_iStatus);
 }
 
 void DevServer::addRoutes() {
