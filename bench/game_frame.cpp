@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,9 +26,13 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/CPuzzleBoardLayer.h"
+#include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
 #include "tests/app/AppTestFixture.h"
@@ -48,6 +54,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Each repetition is a fresh launch, warmed up and then measured over a fixed count of frames.
 constexpr int kRoundWarmupSeconds = 6;
 constexpr int kMeasuredFrames = 300;
+// The tile rate of a busy round, and the flights' z-order on the HUD's playing layer.
+constexpr float kBusyTilesPerSecond = 3.0f;
+constexpr int kFlyingZOrder = 3;
 
 // Whether two frames as the null renderer saw them would draw the same picture.
 bool SameFrame(const std::vector<engine::RenderCommand>& a, const std::vector<engine::RenderCommand>& b) {
@@ -178,12 +187,145 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->ArgName("software")->Arg(0)->Arg(1)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
-// A round some seconds in, with the bot tapping the right letters all along.
+// Plays a round so that the board stays busy, through the game's own paths only: before each
+// frame it picks the kind of the next row the way the challenge timer and the special countdowns
+// pick it (two rows of four tiles - the answer among three letters nobody asks for - then a
+// two-tap answer with a special beside it, the special going round bomb, score and coin tiles and
+// the heart); after each frame it taps like a quick player who waits: the expected letter once it
+// has fallen into the lowest part of the board, the multi tiles again and again, the single
+// specials on their way down. Bombs and letters that are not asked for are never tapped, so the
+// round goes on without a mistake.
+class BusyPlayer {
+ public:
+  static constexpr float TAP_INTERVAL = 0.1f;
+  // Shares of the fall still ahead at which a tile gets tapped.
+  static constexpr float ANSWER_LINE = 0.3f;
+  static constexpr float BALLOON_LINE = 0.45f;
+  static constexpr float SPECIAL_LINE = 0.4f;
+
+  void ShapeNextRow(CPuzzleUserData& model) const {
+    static int32_t CPuzzleUserData::*const kSpecialCountdowns[] = {
+        &CPuzzleUserData::m_iBombCountdown,        &CPuzzleUserData::m_iScoreMultiCountdown,
+        &CPuzzleUserData::m_iScoreSingleCountdown, &CPuzzleUserData::m_iCoinMultiCountdown,
+        &CPuzzleUserData::m_iCoinSingleCountdown,  &CPuzzleUserData::m_iHeartCountdown,
+    };
+    constexpr int kCount = sizeof(kSpecialCountdowns) / sizeof(kSpecialCountdowns[0]);
+    const int32_t row = model.m_iRowSerial;
+    if (row % 3 != 2) {
+      model.m_iChallengeKind = 6;
+      return;
+    }
+    model.m_iChallengeKind = 2;
+    model.m_iSpecialSlotCountdown = std::min(model.m_iSpecialSlotCountdown, 1);
+    model.*kSpecialCountdowns[(row / 3) % kCount] = 0;
+  }
+
+  void Play(CPuzzleUserData& model, float dt) {
+    m_fSinceTap += dt;
+    if (m_fSinceTap < TAP_INTERVAL) return;
+    STileEntity* pick = nullptr;
+    for (STileEntity* tile : model.m_vTileEntities) {
+      const float left = tile->m_fTravel > 0.0f ? tile->m_fRemaining / tile->m_fTravel : 0.0f;
+      if (tile->m_bAnswer) {
+        if (tile->m_iRow == model.m_iExpectedRow && left < (tile->m_iTapsLeft > 1 ? BALLOON_LINE : ANSWER_LINE)) {
+          pick = tile;
+          break;  // the letter first: a missed one is a mistake
+        }
+        continue;
+      }
+      switch (tile->m_eType) {
+        case K_TILE_TYPE_SCORE_MULTI:
+        case K_TILE_TYPE_COIN_MULTI:
+          // Every multi tile in turn, the one tapped longest ago first.
+          if (!pick || m_mLastTap[tile] < m_mLastTap[pick]) pick = tile;
+          break;
+        case K_TILE_TYPE_SCORE_SINGLE:
+        case K_TILE_TYPE_COIN_SINGLE:
+        case K_TILE_TYPE_HEART:
+          if (left < SPECIAL_LINE && !pick) pick = tile;
+          break;
+        default:
+          break;
+      }
+    }
+    engine::Vec2 centre;
+    if (!pick || !TileCentreOnScreen(pick, &centre)) return;
+    m_fSinceTap = 0.0f;
+    m_mLastTap[pick] = ++m_iTaps;
+    if (pick->m_bAnswer) ++m_iLetterTaps;
+    engine::Director* director = engine::Director::getInstance();
+    director->handleTouchesBegan({engine::TouchPoint{m_iTouchId, centre}});
+    director->handleTouchesEnded({engine::TouchPoint{m_iTouchId, centre}});
+    ++m_iTouchId;
+  }
+
+  int Taps() const { return m_iTaps; }
+  int LetterTaps() const { return m_iLetterTaps; }
+
+ private:
+  static bool TileCentreOnScreen(const STileEntity* tile, engine::Vec2* centre) {
+    if (!tile->m_pcNode || !tile->m_pcNode->getParent()) return false;
+    const engine::Rect box = tile->m_pcNode->getBoundingBox();
+    engine::Node* parent = tile->m_pcNode->getParent();
+    const engine::Vec2 lo = parent->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
+    const engine::Vec2 hi = parent->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+    *centre = engine::Vec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    return centre->y >= 0 && centre->y <= SCREEN_SIZE_HEIGHT;
+  }
+
+  float m_fSinceTap = 0.0f;
+  int m_iTaps = 0;
+  int m_iLetterTaps = 0;
+  int m_iTouchId = 5000;
+  std::map<const STileEntity*, int> m_mLastTap;
+};
+
+// How busy one frame left the screen.
+struct SBoardLoad {
+  int m_aiColumnTiles[4] = {0, 0, 0, 0};  // live tiles on the board, per column
+  int m_iSpecials = 0;
+  int m_iParticles = 0;       // live particles of every emitter on the screen
+  int m_iFlyingLetters = 0;   // answered letters on their way to the question strip
+  int m_iFlyingCredits = 0;   // coins and scores on their way to the HUD
+};
+
+void CountParticles(const engine::Node* node, int* particles) {
+  if (const auto* system = dynamic_cast<const engine::ParticleSystem*>(node)) *particles += system->getParticleCount();
+  for (const engine::Node* child : node->getChildren()) CountParticles(child, particles);
+}
+
+SBoardLoad MeasureLoad(const CPuzzleUserData& model, const CPuzzleScene& scene) {
+  SBoardLoad load;
+  for (const STileEntity* tile : model.m_vTileEntities) {
+    if (tile->m_eType == K_TILE_TYPE_SPENT || tile->m_fRemaining < 0.0f || tile->m_fRemaining > tile->m_fTravel) continue;
+    if (tile->m_iColumn >= 0 && tile->m_iColumn < 4) ++load.m_aiColumnTiles[tile->m_iColumn];
+    if (tile->m_eType >= K_TILE_TYPE_BOMB && tile->m_eType <= K_TILE_TYPE_SCORE_MULTI) ++load.m_iSpecials;
+  }
+  if (const engine::Scene* running = engine::Director::getInstance()->getRunningScene()) {
+    CountParticles(running, &load.m_iParticles);
+  }
+  const CPuzzleHUD* hud = scene.GetPuzzleHUD();
+  if (hud && hud->m_pcPlayingLayer) {
+    for (const engine::Node* child : hud->m_pcPlayingLayer->getChildren()) {
+      if (child->getLocalZOrder() != kFlyingZOrder || child->getNumberOfRunningActions() == 0) continue;
+      if (dynamic_cast<const engine::Label*>(child)) {
+        ++load.m_iFlyingLetters;
+      } else if (dynamic_cast<const engine::Sprite*>(child) && !dynamic_cast<const engine::ParticleSystem*>(child)) {
+        ++load.m_iFlyingCredits;
+      }
+    }
+  }
+  return load;
+}
+
+// A busy round some seconds in: the board filled from top to bottom, specials falling, the
+// player's taps sending letters, coins and scores flying while particles burn and smoke.
 void BM_BusyRoundFrame(benchmark::State& state) {
   const bool software = state.range(0) != 0;
   if (SkipWithoutRenderer(state, software)) return;
   GameSession game(software);
-  CAutoplayBot bot(1, 1 << 30);
+  // The bot brings the round on (comic, title, start tile, tutorial pages) and taps no letter.
+  CAutoplayBot bot(1, 0);
   auto playing = [&] {
     CPuzzleScene* scene = GameSession::Puzzle();
     return bot.GetPhase() == CAutoplayBot::EPhase::Round && scene && scene->GetPuzzleBoardLayer() &&
@@ -193,32 +335,62 @@ void BM_BusyRoundFrame(benchmark::State& state) {
     state.SkipWithError("the round did not start");
     return;
   }
-  // The columns fill while the speed builds up.
-  for (int i = 0; i < 60 * kRoundWarmupSeconds; ++i) game.Step(&bot);
-  int tiles = 0;
-  int specials = 0;
-  for (auto _ : state) {
+  CPuzzleScene* scene = GameSession::Puzzle();
+  CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer();
+  CPuzzleUserData& model = *board->GetPuzzleUserData();
+  // The pace of a round about three quarters of a minute in; the board speeds up from there.
+  board->m_fTilePerSecond = std::max(board->m_fTilePerSecond, kBusyTilesPerSecond);
+  BusyPlayer player;
+  auto frame = [&] {
+    player.ShapeNextRow(model);
     game.Step(&bot);
-    if (bot.GetPhase() != CAutoplayBot::EPhase::Round) {
-      engine::log("[bench] the round ended after %lld measured frames", static_cast<long long>(state.iterations()));
-      state.SkipWithError("the round ended while measured");
+    player.Play(model, kFrame);
+  };
+  auto stillPlaying = [&] {
+    return bot.GetPhase() == CAutoplayBot::EPhase::Round && board->m_bPlaying && !board->m_bGameOver &&
+           board->m_iExtendState == 0;
+  };
+  // Until every row on the board is one of the shaped ones.
+  for (int i = 0; i < 60 * kRoundWarmupSeconds && stillPlaying(); ++i) frame();
+  const int tapsBefore = player.Taps();
+  const int lettersBefore = player.LetterTaps();
+
+  double columns[4] = {0, 0, 0, 0};
+  double specials = 0, particles = 0, letters = 0, credits = 0;
+  int leastFilled = 1 << 30;
+  for (auto _ : state) {
+    if (!stillPlaying()) {
+      engine::log("[bench] the round stopped after %lld measured frames", static_cast<long long>(state.iterations()));
+      state.SkipWithError("the round stopped (a mistake or its end) while measured");
       break;
     }
-  }
-  if (CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData) {
-    state.counters["tiles_per_s"] = model->m_fTilePerSecond;
-    state.counters["entities"] = static_cast<double>(model->m_vTileEntities.size());
-    for (const STileEntity* tile : model->m_vTileEntities) {
-      if (tile->m_eType == K_TILE_TYPE_SPENT) continue;
-      ++tiles;
-      if (tile->m_eType >= K_TILE_TYPE_BOMB && tile->m_eType <= K_TILE_TYPE_SCORE_MULTI) ++specials;
+    frame();
+    state.PauseTiming();
+    const SBoardLoad load = MeasureLoad(model, *scene);
+    for (int c = 0; c < 4; ++c) {
+      columns[c] += load.m_aiColumnTiles[c];
+      leastFilled = std::min(leastFilled, load.m_aiColumnTiles[c]);
     }
+    specials += load.m_iSpecials;
+    particles += load.m_iParticles;
+    letters += load.m_iFlyingLetters;
+    credits += load.m_iFlyingCredits;
+    state.ResumeTiming();
   }
+  const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+  // Averages over the measured frames; a column holds at most BOARD_HEIGHT / tile height tiles.
+  for (int c = 0; c < 4; ++c) state.counters["col" + std::to_string(c + 1)] = columns[c] / frames;
+  state.counters["col_capacity"] = model.m_vTileHeight.empty() ? 0.0 : BOARD_HEIGHT / model.m_vTileHeight[0];
+  state.counters["col_least"] = leastFilled == (1 << 30) ? 0 : leastFilled;
+  state.counters["specials"] = specials / frames;
+  state.counters["particles"] = particles / frames;
+  state.counters["flying_letters"] = letters / frames;
+  state.counters["flying_credits"] = credits / frames;
+  state.counters["taps"] = player.Taps() - tapsBefore;
+  state.counters["letters_tapped"] = player.LetterTaps() - lettersBefore;
+  state.counters["tiles_per_s"] = model.m_fTilePerSecond;
   state.counters["nodes"] = game.NodeCount();
   state.counters["draws"] = game.DrawCount();
-  state.counters["tiles"] = tiles;
-  state.counters["specials"] = specials;
-  state.counters["taps"] = bot.GetCorrectTaps();
   state.counters["budget_pct"] = benchmark::Counter(
       state.iterations() * (1.0 / 60.0) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(software ? "software 720x1280" : "headless");
