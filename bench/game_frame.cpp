@@ -35,6 +35,7 @@
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
+#include "server/CPanelPaketSoalList.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/support/HeadlessHarness.h"
 #include "ui/LayoutGlobals.h"
@@ -79,6 +80,21 @@ int CountNodes(const engine::Node* node) {
   int n = 1;
   for (const engine::Node* child : node->getChildren()) n += CountNodes(child);
   return n;
+}
+
+// Whether a node and all its ancestors are visible.
+bool Visible(const engine::Node* node) {
+  for (const engine::Node* n = node; n; n = n->getParent()) {
+    if (!n->isVisible()) return false;
+  }
+  return true;
+}
+
+// Whether some of a list row `height` tall, its origin at the node's, lies on the screen.
+bool RowOnScreen(const engine::Node* row, float height) {
+  const engine::Vec2 bottom = row->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 top = row->convertToWorldSpace(engine::Vec2(0, height));
+  return Visible(row) && top.y > 0 && bottom.y < SCREEN_SIZE_HEIGHT;
 }
 
 // A launched game on its own writable folder, the server pointed at a closed port, set up as the
@@ -178,6 +194,20 @@ void BM_TitleFrame(benchmark::State& state) {
     if (SameFrame(previous, null->lastFrame())) ++repeated;
     previous = null->lastFrame();
   }
+  // What the player sees of the pack list: the packs it lists, and the rows of them on the screen.
+  int rowsOnScreen = 0;
+  const CPanelPaketSoalList* list = nullptr;
+  if (CPuzzleScene* scene = GameSession::Puzzle()) {
+    if (const CPuzzleHUD* hud = scene->GetPuzzleHUD()) list = hud->m_pcPanelPaketSoal;
+  }
+  if (list && list->m_pcTableView) {
+    for (const engine::Node* row : list->m_pcTableView->getContainer()->getChildren()) {
+      rowsOnScreen += RowOnScreen(row, list->m_sRowSize.height);
+    }
+  }
+  state.counters["packs"] = list ? static_cast<double>(list->m_vUnits.size()) : 0.0;
+  state.counters["pack_rows_shown"] = rowsOnScreen;
+  if (!list || list->m_vUnits.empty() || rowsOnScreen == 0) engine::log("[bench] the title shows no pack list");
   state.counters["repeated_of_60"] = repeated;
   state.counters["nodes"] = game.NodeCount();
   state.counters["draws"] = game.DrawCount();
