@@ -1,7 +1,8 @@
-// One frame of the running game at 720 x 1280: the title screen, and a busy round (the columns
-// filled, specials falling, the scripted player tapping every 0.15 s so tap effects, particles and
-// flying letters are in the air). Each is measured headless (update and draw submission to the
-// null renderer) and, where the build has the desktop renderer, fully rasterized offscreen.
+// One frame of the running game at 720 x 1280: the title screen with its pack list, and a busy
+// round (every column filled, specials falling, particles burning and letters, coins and scores
+// flying to the HUD, see BusyPlayer). Each is measured headless (update and draw submission to
+// the null renderer) and, where the build has the desktop renderer, fully rasterized offscreen.
+// The counters say how busy the measured frames were.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
