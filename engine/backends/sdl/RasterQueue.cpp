@@ -126,9 +126,10 @@ void RasterQueue::layOutTiles(const RasterSurface& surface) {
     m_previousTiles.clear();
   }
   m_surface = surface;
-  // Four columns and rows of 32 pixels: small enough that a little animation redraws little,
-  // large enough that a full-screen quad is not set up hundreds of times.
-  m_tileWidth = std::max(16, (surface.width / 4 + 15) / 16 * 16);
+  // Eight columns and rows of 32 pixels: small enough that a little animation redraws little,
+  // large enough that a full-screen quad is not set up hundreds of times (measured with the
+  // title and busy-round benchmarks).
+  m_tileWidth = std::max(16, (surface.width / 8 + 15) / 16 * 16);
   m_tileHeight = 32;
   m_columns = (surface.width + m_tileWidth - 1) / m_tileWidth;
   m_rows = (surface.height + m_tileHeight - 1) / m_tileHeight;
