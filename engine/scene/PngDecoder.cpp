@@ -1,0 +1,163 @@
+#include "engine/scene/PngDecoder.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kColourRGB = 2;
+constexpr uint8_t kColourRGBA = 6;
+
+uint32_t getU32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Undoes the filters of `height` rows of `rowBytes` each, every row preceded by its filter byte,
+// moving each row `y + 1` bytes towards the start as it goes: row y is written where its own
+// already-read bytes were, so the previous row (the filters' "up") is intact when it is needed.
+bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = buffer + static_cast<size_t>(y) * (rowBytes + 1);
+    const uint8_t filter = in[0];
+    ++in;
+    uint8_t* out = buffer + static_cast<size_t>(y) * rowBytes;
+    const uint8_t* up = y > 0 ? out - rowBytes : nullptr;
+    switch (filter) {
+      case 0:
+        std::memmove(out, in, rowBytes);
+        break;
+      case 1:
+        for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + (i >= bpp ? out[i - bpp] : 0));
+        break;
+      case 2:
+        for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + (up ? up[i] : 0));
+        break;
+      case 3:
+        for (size_t i = 0; i < rowBytes; ++i) {
+          const int left = i >= bpp ? out[i - bpp] : 0;
+          const int above = up ? up[i] : 0;
+          out[i] = static_cast<uint8_t>(in[i] + ((left + above) >> 1));
+        }
+        break;
+      case 4:
+        for (size_t i = 0; i < rowBytes; ++i) {
+          const int left = i >= bpp ? out[i - bpp] : 0;
+          const int above = up ? up[i] : 0;
+          const int corner = (up && i >= bpp) ? up[i - bpp] : 0;
+          out[i] = static_cast<uint8_t>(in[i] + paeth(left, above, corner));
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+struct Decompressor {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  ~Decompressor() {
+    if (d) libdeflate_free_decompressor(d);
+  }
+};
+
+}  // namespace
+
+bool PngDecoder::decodeRGBA8(const uint8_t* data, size_t size, int maxSide, std::vector<uint8_t>& rgba, int& width,
+                             int& height) {
+  if (data == nullptr || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
+  // IHDR comes first: 13 bytes of header.
+  size_t at = 8;
+  if (getU32(data + at) != 13 || std::memcmp(data + at + 4, "IHDR", 4) != 0) return false;
+  const uint8_t* header = data + at + 8;
+  const uint32_t w = getU32(header);
+  const uint32_t h = getU32(header + 4);
+  const uint8_t depth = header[8];
+  const uint8_t colour = header[9];
+  if (w == 0 || h == 0 || w > static_cast<uint32_t>(maxSide) || h > static_cast<uint32_t>(maxSide)) return false;
+  if (depth != 8 || (colour != kColourRGBA && colour != kColourRGB) || header[10] != 0 || header[11] != 0 ||
+      header[12] != 0) {
+    return false;
+  }
+
+  // The image data may be split over several chunks; one chunk (what our tools write) is inflated
+  // where it lies, more are joined first. Every chunk's checksum is checked, as any reader does.
+  const uint8_t* idat = nullptr;
+  size_t idatSize = 0;
+  std::vector<uint8_t> joined;
+  bool ended = false;
+  while (!ended) {
+    if (size - at < 12) return false;
+    const uint32_t length = getU32(data + at);
+    if (length > size - at - 12) return false;
+    const uint8_t* type = data + at + 4;
+    const uint32_t crc = getU32(data + at + 8 + length);
+    if (libdeflate_crc32(0, type, length + 4) != crc) return false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (idat == nullptr && joined.empty()) {
+        idat = type + 4;
+        idatSize = length;
+      } else {
+        if (joined.empty()) joined.assign(idat, idat + idatSize);
+        joined.insert(joined.end(), type + 4, type + 4 + length);
+      }
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      ended = true;
+    } else if ((type[0] & 0x20) == 0 && std::memcmp(type, "IHDR", 4) != 0) {
+      // A critical chunk we do not know (a palette, say): not ours to read.
+      return false;
+    }
+    at += 12 + length;
+  }
+  if (!joined.empty()) {
+    idat = joined.data();
+    idatSize = joined.size();
+  }
+  if (idat == nullptr) return false;
+
+  const size_t channels = colour == kColourRGBA ? 4 : 3;
+  const size_t rowBytes = static_cast<size_t>(w) * channels;
+  const size_t filtered = (rowBytes + 1) * h;
+  // RGB rows are widened to RGBA afterwards, so the buffer holds whichever is larger.
+  const size_t finalSize = static_cast<size_t>(w) * h * 4;
+  rgba.resize(filtered > finalSize ? filtered : finalSize);
+  Decompressor inflater;
+  if (inflater.d == nullptr) return false;
+  size_t produced = 0;
+  if (libdeflate_zlib_decompress(inflater.d, idat, idatSize, rgba.data(), filtered, &produced) != LIBDEFLATE_SUCCESS ||
+      produced != filtered) {
+    return false;
+  }
+  if (!unfilterInPlace(rgba.data(), rowBytes, static_cast<int>(h), channels)) return false;
+  if (channels == 3) {
+    // From the last pixel back, so no pixel is overwritten before it is read.
+    for (size_t i = static_cast<size_t>(w) * h; i-- > 0;) {
+      uint8_t* dst = &rgba[i * 4];
+      const uint8_t* src = &rgba[i * 3];
+      const uint8_t r = src[0], g = src[1], b = src[2];
+      dst[0] = r;
+      dst[1] = g;
+      dst[2] = b;
+      dst[3] = 255;
+    }
+  }
+  rgba.resize(finalSize);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace engine
