@@ -16,48 +16,55 @@ uint32_t getU32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// The predictor of filter 4, without branches: p = a + b - c, and the three distances from p
+// are |b - c|, |a - c| and |a + b - 2c|.
+inline uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
 
 // Undoes the filters of `height` rows of `rowBytes` each, every row preceded by its filter byte,
 // moving each row `y + 1` bytes towards the start as it goes: row y is written where its own
 // already-read bytes were, so the previous row (the filters' "up") is intact when it is needed.
+// The first row's "up" is a row of zeros. The first pixel of a row has no left neighbour, so it
+// is done apart and the loops over the rest carry no tests.
 bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
+  const std::vector<uint8_t> zeros(rowBytes, 0);
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = buffer + static_cast<size_t>(y) * (rowBytes + 1);
     const uint8_t filter = in[0];
     ++in;
     uint8_t* out = buffer + static_cast<size_t>(y) * rowBytes;
-    const uint8_t* up = y > 0 ? out - rowBytes : nullptr;
+    const uint8_t* up = y > 0 ? out - rowBytes : zeros.data();
+    const size_t first = bpp < rowBytes ? bpp : rowBytes;
     switch (filter) {
       case 0:
         std::memmove(out, in, rowBytes);
         break;
       case 1:
-        for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + (i >= bpp ? out[i - bpp] : 0));
+        for (size_t i = 0; i < first; ++i) out[i] = in[i];
+        for (size_t i = first; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
         break;
       case 2:
-        for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + (up ? up[i] : 0));
+        if (y == 0) {
+          std::memmove(out, in, rowBytes);
+        } else {
+          for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+        }
         break;
       case 3:
-        for (size_t i = 0; i < rowBytes; ++i) {
-          const int left = i >= bpp ? out[i - bpp] : 0;
-          const int above = up ? up[i] : 0;
-          out[i] = static_cast<uint8_t>(in[i] + ((left + above) >> 1));
+        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
+        for (size_t i = first; i < rowBytes; ++i) {
+          out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
         }
         break;
       case 4:
-        for (size_t i = 0; i < rowBytes; ++i) {
-          const int left = i >= bpp ? out[i - bpp] : 0;
-          const int above = up ? up[i] : 0;
-          const int corner = (up && i >= bpp) ? up[i - bpp] : 0;
-          out[i] = static_cast<uint8_t>(in[i] + paeth(left, above, corner));
+        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+        for (size_t i = first; i < rowBytes; ++i) {
+          out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
         }
         break;
       default:
