@@ -144,7 +144,22 @@ int SdlHost::run() {
     double accumulator = step;  // the first frame shows at once
     while (!finished()) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) m_input->handleEvent(event);
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
+          switch (event.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              // Only the changed parts of a frame are copied to the window; this one lost the rest.
+              m_renderer->showWholeFrameNext();
+              break;
+            default:
+              break;
+          }
+        }
+        m_input->handleEvent(event);
+      }
       if (finished()) break;
       const Uint64 now = SDL_GetPerformanceCounter();
       accumulator += (now - last) / frequency;
@@ -157,7 +172,9 @@ int SdlHost::run() {
       }
       int due = static_cast<int>(std::floor(accumulator / step));
       if (due <= 0) {
-        SDL_Delay(1);
+        // Sleep until the next step is due (whole milliseconds, at least one).
+        const double wait = (step - accumulator) * 1000.0;
+        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait))));
         continue;
       }
       if (due > kMaxCatchUpSteps) {

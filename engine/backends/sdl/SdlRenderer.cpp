@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backends/sdl/RasterQueue.h"
+#include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Image.h"
 
@@ -52,160 +54,40 @@ std::vector<uint8_t> toRgba(int width, int height, PixelFormat format, const voi
   return rgba;
 }
 
-struct Point {
-  float x, y;  // output pixels, y down
-  float c[4];  // colour 0..1
-  float u, v;
-};
-
-// GL's blend factor for one channel: s and d are the source and destination colours (0..1), ch the
-// channel (3 is alpha). Unknown factors count as ONE, so a typo in a content file still shows.
-inline float blendFactor(uint32_t factor, const float* s, const float* d, int ch) {
-  switch (factor) {
-    case 0: return 0.0f;
-    case 1: return 1.0f;
-    case 768: return s[ch];
-    case 769: return 1.0f - s[ch];
-    case 770: return s[3];
-    case 771: return 1.0f - s[3];
-    case 772: return d[3];
-    case 773: return 1.0f - d[3];
-    case 774: return d[ch];
-    case 775: return 1.0f - d[ch];
-    default: return 1.0f;
-  }
-}
-
-// floor() without a library call (baseline x86-64 has no rounding instruction); texture
-// coordinates stay far inside int range.
-inline int floorToInt(float f) {
-  const int i = static_cast<int>(f);
-  return f < static_cast<float>(i) ? i - 1 : i;
-}
-
-inline int wrapIndex(int i, int size, bool repeat) {
-  if (repeat) {
-    i %= size;
-    return i < 0 ? i + size : i;
-  }
-  return i < 0 ? 0 : i >= size ? size - 1 : i;
-}
-
-// The texel colour at (u, v) (0..1 each; outside that the texture repeats or its edge stretches),
-// bilinear unless the texture asks for nearest, 0..1 per channel.
-void sampleTexture(const SdlRenderer::Bitmap& tex, float u, float v, float* out) {
-  const bool repeatU = tex.params.wrapS == kGlRepeat, repeatV = tex.params.wrapT == kGlRepeat;
-  const float fx = u * tex.width, fy = v * tex.height;
-  const uint8_t* data = tex.rgba.data();
-  constexpr float kByte = 1.0f / 255.0f;
-  if (tex.params.magFilter == kGlNearest) {
-    const int x = wrapIndex(floorToInt(fx), tex.width, repeatU);
-    const int y = wrapIndex(floorToInt(fy), tex.height, repeatV);
-    const uint8_t* p = data + (static_cast<size_t>(y) * tex.width + x) * 4;
-    for (int i = 0; i < 4; ++i) out[i] = p[i] * kByte;
-    return;
-  }
-  const float sx = fx - 0.5f, sy = fy - 0.5f;
-  const int ix = floorToInt(sx), iy = floorToInt(sy);
-  const float tx = sx - static_cast<float>(ix), ty = sy - static_cast<float>(iy);
-  const int x0 = wrapIndex(ix, tex.width, repeatU), x1 = wrapIndex(ix + 1, tex.width, repeatU);
-  const int y0 = wrapIndex(iy, tex.height, repeatV), y1 = wrapIndex(iy + 1, tex.height, repeatV);
-  const uint8_t* r0 = data + static_cast<size_t>(y0) * tex.width * 4;
-  const uint8_t* r1 = data + static_cast<size_t>(y1) * tex.width * 4;
-  const uint8_t *a = r0 + x0 * 4, *b = r0 + x1 * 4, *c = r1 + x0 * 4, *d = r1 + x1 * 4;
-  const float wa = (1 - tx) * (1 - ty) * kByte, wb = tx * (1 - ty) * kByte, wc = (1 - tx) * ty * kByte, wd = tx * ty * kByte;
-  for (int i = 0; i < 4; ++i) out[i] = a[i] * wa + b[i] * wb + c[i] * wc + d[i] * wd;
-}
-
-struct ClipBox {
-  int x0, y0, x1, y1;  // pixels, x1/y1 exclusive
-};
-
 inline uint8_t toByte(float f) {
   return static_cast<uint8_t>(f <= 0.0f ? 0 : f >= 1.0f ? 255 : static_cast<int>(f * 255.0f + 0.5f));
 }
 
-// Fills one triangle: pixel centres inside it (edges shared by two triangles are drawn once).
-void fillTriangle(SdlRenderer::Bitmap& dst, const ClipBox& clip, const Point& a, const Point& b, const Point& c,
-                  const SdlRenderer::Bitmap* tex, const BlendFunc& blend) {
-  // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
-  // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
-  // holes in the middle of a fan, no seams drawn twice).
-  auto snap = [](float f) { return std::round(static_cast<double>(f) * 16.0) / 16.0; };
-  const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y), cx = snap(c.x), cy = snap(c.y);
-  const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-  if (area == 0.0) return;
-  const double orient = area > 0 ? 1.0 : -1.0;
-  const double inv = 1.0 / std::fabs(area);
-  const int minX = std::max(clip.x0, static_cast<int>(std::floor(std::min({ax, bx, cx}))));
-  const int maxX = std::min(clip.x1 - 1, static_cast<int>(std::ceil(std::max({ax, bx, cx}))));
-  const int minY = std::max(clip.y0, static_cast<int>(std::floor(std::min({ay, by, cy}))));
-  const int maxY = std::min(clip.y1 - 1, static_cast<int>(std::ceil(std::max({ay, by, cy}))));
-  if (minX > maxX || minY > maxY) return;
-  // Edge function of p→q at a pixel centre, signed so that inside is positive whatever the
-  // winding; it grows by dx per pixel to the right and dy per row down.
-  struct Edge {
-    double start, dx, dy;
-    bool ownsZero;
-  };
-  auto makeEdge = [&](double px, double py, double qx, double qy) {
-    Edge e;
-    const double ex = (qx - px) * orient, ey = (qy - py) * orient;
-    e.dx = -ey;
-    e.dy = ex;
-    e.start = ex * (minY + 0.5 - py) - ey * (minX + 0.5 - px);
-    // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
-    e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
-    return e;
-  };
-  const Edge ea = makeEdge(bx, by, cx, cy), eb = makeEdge(cx, cy, ax, ay), ec = makeEdge(ax, ay, bx, by);
-  const bool uniformColour = std::memcmp(a.c, b.c, sizeof a.c) == 0 && std::memcmp(a.c, c.c, sizeof a.c) == 0;
-  const bool premultipliedOver = blend.src == 1 && blend.dst == 771;
-  const bool straightOver = blend.src == 770 && blend.dst == 771;
-  const bool replace = blend.src == 1 && blend.dst == 0;
+RasterSurface surfaceOf(SdlRenderer::Bitmap& bitmap) {
+  RasterSurface surface;
+  surface.rgba = bitmap.rgba.data();
+  surface.width = bitmap.width;
+  surface.height = bitmap.height;
+  return surface;
+}
 
-  for (int y = minY; y <= maxY; ++y) {
-    double ra = ea.start + ea.dy * (y - minY), rb = eb.start + eb.dy * (y - minY), rc = ec.start + ec.dy * (y - minY);
-    uint8_t* p = &dst.rgba[(static_cast<size_t>(y) * dst.width + minX) * 4];
-    for (int x = minX; x <= maxX; ++x, p += 4, ra += ea.dx, rb += eb.dx, rc += ec.dx) {
-      if (ra < 0 || rb < 0 || rc < 0) continue;
-      if ((ra == 0 && !ea.ownsZero) || (rb == 0 && !eb.ownsZero) || (rc == 0 && !ec.ownsZero)) continue;
-      const float wa = static_cast<float>(ra * inv), wb = static_cast<float>(rb * inv), wc = static_cast<float>(rc * inv);
-      float s[4];
-      if (uniformColour) {
-        std::memcpy(s, a.c, sizeof s);
-      } else {
-        for (int i = 0; i < 4; ++i) s[i] = a.c[i] * wa + b.c[i] * wb + c.c[i] * wc;
-      }
-      if (tex != nullptr) {
-        float t[4];
-        sampleTexture(*tex, a.u * wa + b.u * wb + c.u * wc, a.v * wa + b.v * wb + c.v * wc, t);
-        for (int i = 0; i < 4; ++i) s[i] *= t[i];
-      }
-      if (replace || ((premultipliedOver || straightOver) && s[3] >= 1.0f)) {
-        for (int i = 0; i < 4; ++i) p[i] = toByte(s[i]);
-        continue;
-      }
-      if (premultipliedOver || straightOver) {
-        if (s[3] <= 0.0f && (straightOver || (s[0] <= 0.0f && s[1] <= 0.0f && s[2] <= 0.0f))) continue;
-        const float k = premultipliedOver ? 1.0f : s[3];
-        const float keep = 1.0f - s[3];
-        for (int i = 0; i < 3; ++i) p[i] = toByte(s[i] * k + p[i] * (1.0f / 255.0f) * keep);
-        p[3] = toByte(s[3] * (premultipliedOver ? 1.0f : s[3]) + p[3] * (1.0f / 255.0f) * keep);
-        continue;
-      }
-      float d[4];
-      for (int i = 0; i < 4; ++i) d[i] = p[i] * (1.0f / 255.0f);
-      for (int i = 0; i < 4; ++i) {
-        p[i] = toByte(s[i] * blendFactor(blend.src, s, d, i) + d[i] * blendFactor(blend.dst, s, d, i));
-      }
-    }
-  }
+RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap) {
+  RasterTexture texture;
+  texture.rgba = bitmap.rgba.data();
+  texture.width = bitmap.width;
+  texture.height = bitmap.height;
+  texture.repeatU = bitmap.params.wrapS == kGlRepeat;
+  texture.repeatV = bitmap.params.wrapT == kGlRepeat;
+  texture.nearest = bitmap.params.magFilter == kGlNearest;
+  return texture;
+}
+
+void toBytes(const Color4F& color, uint8_t* px) {
+  px[0] = toByte(color.r);
+  px[1] = toByte(color.g);
+  px[2] = toByte(color.b);
+  px[3] = toByte(color.a);
 }
 
 void fill(SdlRenderer::Bitmap& bitmap, const Color4F& color) {
-  const uint8_t px[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
-  for (size_t i = 0; i < bitmap.rgba.size(); i += 4) std::memcpy(&bitmap.rgba[i], px, 4);
+  uint8_t px[4];
+  toBytes(color, px);
+  fillRect(surfaceOf(bitmap), RasterClip{0, 0, bitmap.width, bitmap.height}, px);
 }
 
 }  // namespace
@@ -220,12 +102,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
   if (window == nullptr) return nullptr;
+  // The frame is finished in memory; all the window needs is a copy of it. The window's own
+  // framebuffer (shared memory on X11) does that without loading a GL driver, which would double
+  // the game's memory and spend a core copying one texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(surface->w, surface->h));
+    r->m_window = window;
+    return r;
+  }
+  engine::log("SdlRenderer: no window framebuffer (%s), presenting through SDL's renderer", SDL_GetError());
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-  if (renderer == nullptr) {
-    engine::log("SdlRenderer: no hardware presenting (%s), presenting in software", SDL_GetError());
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     engine::log("SdlRenderer: cannot make a renderer for the window: %s", SDL_GetError());
     return nullptr;
@@ -251,9 +140,11 @@ SdlRenderer::SdlRenderer(int width, int height) {
   m_sceneWidth = static_cast<float>(width);
   m_sceneHeight = static_cast<float>(height);
   m_viewport = m_screenViewport = Rect(0, 0, m_sceneWidth, m_sceneHeight);
+  m_screenQueue.reset(new RasterQueue(RasterQueue::defaultThreadCount()));
 }
 
 SdlRenderer::~SdlRenderer() {
+  m_screenQueue.reset();
   m_textures.clear();
   if (m_presented) SDL_DestroyTexture(m_presented);
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -286,11 +177,80 @@ void SdlRenderer::beginFrame(const Color4F& clearColor) {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   m_viewport = m_screenViewport;
   m_clipStack.clear();
-  fill(m_screen, Color4F(clearColor.r, clearColor.g, clearColor.b, 1.0f));
+  uint8_t px[4];
+  toBytes(Color4F(clearColor.r, clearColor.g, clearColor.b, 1.0f), px);
+  m_screenQueue->clearTo(px);
 }
+
+void SdlRenderer::flushScreen() {
+  if (m_screenQueue->empty()) return;
+  // Part of a frame drawn early: the whole frame is drawn and shown.
+  m_screenQueue->flush(surfaceOf(m_screen), false);
+  m_partialFrame = true;
+}
+
+void SdlRenderer::presentToWindow() {
+  SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w != m_screen.width || surface->h != m_screen.height) {
+    warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
+    return;
+  }
+  if (m_showWholeFrame) {
+    m_changedAreas.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
+    m_showWholeFrame = false;
+  }
+  if (m_changedAreas.empty()) return;  // the window already shows this frame
+  std::vector<SDL_Rect> rects;
+  rects.reserve(m_changedAreas.size());
+  const int bytes = surface->format->BytesPerPixel;
+  for (const RasterClip& area : m_changedAreas) {
+    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+    const uint8_t* from = m_screen.rgba.data() + (static_cast<size_t>(area.y0) * m_screen.width + area.x0) * 4;
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
+                  static_cast<size_t>(area.x0) * bytes;
+    if (SDL_ConvertPixels(w, h, kRgbaFormat, from, m_screen.width * 4, surface->format->format, to, surface->pitch) != 0) {
+      warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
+      return;
+    }
+    rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
+  }
+  SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  m_changedAreas.clear();
+}
+
+void SdlRenderer::setRasterThreads(int threads) {
+  flushScreen();
+  m_screenQueue.reset(new RasterQueue(threads));
+  m_screenQueue->setReuseTiles(m_reuseTiles);
+}
+
+int SdlRenderer::getRasterThreads() const { return m_screenQueue->threadCount(); }
+
+void SdlRenderer::setReuseUnchangedTiles(bool reuse) {
+  m_reuseTiles = reuse;
+  m_screenQueue->setReuseTiles(reuse);
+}
+
+int SdlRenderer::getLastDrawnTiles() const { return m_screenQueue->lastDrawnTiles(); }
+
+int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
+  if (!m_presenting && (m_window != nullptr || m_renderer != nullptr)) {
+    // Never shown: the screen keeps the last frame that was.
+    m_screenQueue->discard();
+  } else {
+    m_screenQueue->flush(surfaceOf(m_screen), true);
+    if (m_screenQueue->lastDrawnTiles() < m_screenQueue->lastTileCount() && !m_partialFrame) {
+      m_changedAreas = m_screenQueue->lastDrawnAreas();
+    } else {
+      m_changedAreas.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
+    }
+  }
+  m_partialFrame = false;
+  if (m_window != nullptr && m_presenting) presentToWindow();
   if (m_renderer != nullptr && m_presenting) {
     SDL_UpdateTexture(m_presented, nullptr, m_screen.rgba.data(), m_screen.width * 4);
     SDL_RenderClear(m_renderer);
@@ -335,14 +295,14 @@ void SdlRenderer::submit(const RenderCommand& command) {
 void SdlRenderer::draw(const RenderCommand& command) {
   if (command.vertices.empty()) return;
   // A catch-up step of the desktop loop is never shown: its screen needs no pixels.
-  if (!m_presenting && m_renderer != nullptr && m_activeTarget == kNoTexture) return;
+  if (!m_presenting && (m_renderer != nullptr || m_window != nullptr) && m_activeTarget == kNoTexture) return;
   const Bitmap* tex = command.texture != kNoTexture ? find(command.texture) : nullptr;
   if (command.texture != kNoTexture && (tex == nullptr || command.texture == m_activeTarget)) {
     warnOnce("a command names a texture this renderer does not have (or the open target)");
     return;
   }
   Bitmap& out = output();
-  ClipBox clip{0, 0, out.width, out.height};
+  RasterClip clip{0, 0, out.width, out.height};
   if (!m_clipStack.empty()) {
     const Rect& r = m_clipStack.back();
     clip.x0 = std::max(0, static_cast<int>(r.origin.x));
@@ -354,41 +314,59 @@ void SdlRenderer::draw(const RenderCommand& command) {
 
   const float sx = out.width / m_viewport.size.width;
   const float sy = out.height / m_viewport.size.height;
-  std::vector<Point> points;
-  points.reserve(command.vertices.size());
+  m_points.clear();
+  m_points.reserve(command.vertices.size());
   for (const Vertex& v : command.vertices) {
-    Point p;
+    RasterVertex p;
     p.x = (v.position.x - m_viewport.origin.x) * sx;
     p.y = out.height - (v.position.y - m_viewport.origin.y) * sy;
-    p.c[0] = v.color.r / 255.0f;
-    p.c[1] = v.color.g / 255.0f;
-    p.c[2] = v.color.b / 255.0f;
-    p.c[3] = v.color.a / 255.0f;
+    p.c[0] = v.color.r;
+    p.c[1] = v.color.g;
+    p.c[2] = v.color.b;
+    p.c[3] = v.color.a;
     p.u = v.texCoords.u;
     p.v = v.texCoords.v;
-    points.push_back(p);
+    m_points.push_back(p);
   }
-  std::vector<uint16_t> generated;
-  const std::vector<uint16_t>* indices = &command.indices;
-  if (indices->empty()) {
-    if (command.type == RenderCommandType::Quads) {
-      for (size_t q = 0; q + 3 < points.size(); q += 4) {
-        for (size_t i : {0, 1, 2, 2, 1, 3}) generated.push_back(static_cast<uint16_t>(q + i));
+  const std::vector<uint16_t>& indices = command.indices;
+  const size_t count = m_points.size();
+  if (!indices.empty()) {
+    for (uint16_t i : indices) {
+      if (i >= count) {
+        warnOnce("a command has indices past its vertices");
+        return;
       }
+    }
+  }
+  RasterTexture texture;
+  if (tex != nullptr) {
+    texture = rasterTextureOf(*tex);
+    texture.identity = static_cast<uint64_t>(command.texture) << 32 | tex->version;
+  }
+  const RasterTexture* sampled = tex != nullptr ? &texture : nullptr;
+  // The screen's triangles wait for the end of the frame, when several threads fill them; a
+  // render target's are filled at once (what is drawn next may read them).
+  const bool toScreen = m_activeTarget == kNoTexture;
+  if (toScreen) m_screenQueue->beginBatch(clip, sampled, command.blend);
+  const RasterSurface surface = surfaceOf(out);
+  auto triangle = [&](size_t ia, size_t ib, size_t ic) {
+    if (toScreen) {
+      m_screenQueue->addTriangle(m_points[ia], m_points[ib], m_points[ic]);
     } else {
-      for (size_t i = 0; i < points.size(); ++i) generated.push_back(static_cast<uint16_t>(i));
+      rasterizeTriangle(surface, clip, m_points[ia], m_points[ib], m_points[ic], sampled, command.blend);
     }
-    indices = &generated;
-  }
-  for (size_t t = 0; t + 2 < indices->size(); t += 3) {
-    const uint16_t ia = (*indices)[t], ib = (*indices)[t + 1], ic = (*indices)[t + 2];
-    if (ia >= points.size() || ib >= points.size() || ic >= points.size()) {
-      warnOnce("a command has indices past its vertices");
-      return;
+  };
+  if (!indices.empty()) {
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) triangle(indices[t], indices[t + 1], indices[t + 2]);
+  } else if (command.type == RenderCommandType::Quads) {
+    for (size_t q = 0; q + 3 < count; q += 4) {
+      triangle(q, q + 1, q + 2);
+      triangle(q + 2, q + 1, q + 3);
     }
-    fillTriangle(out, clip, points[ia], points[ib], points[ic], tex, command.blend);
+  } else {
+    for (size_t t = 0; t + 2 < count; t += 3) triangle(t, t + 1, t + 2);
   }
-  countDraw(points.size());
+  countDraw(count);
 }
 
 // --- textures ----------------------------------------------------------------------------------
@@ -418,6 +396,9 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
       x + width > bitmap->width || y + height > bitmap->height) {
     return false;
   }
+  // Queued screen triangles may read the old pixels.
+  flushScreen();
+  ++bitmap->version;
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   for (int row = 0; row < height; ++row) {
     std::memcpy(&bitmap->rgba[(static_cast<size_t>(y + row) * bitmap->width + x) * 4],
@@ -428,6 +409,7 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
 
 void SdlRenderer::destroyTexture(TextureHandle texture) {
   if (texture == m_activeTarget) endRenderTarget();
+  flushScreen();
   m_textures.erase(texture);
 }
 
@@ -442,6 +424,9 @@ bool SdlRenderer::beginRenderTarget(TextureHandle target, const Rect& viewport, 
   if (bitmap == nullptr || m_activeTarget != kNoTexture || viewport.size.width <= 0 || viewport.size.height <= 0) {
     return false;
   }
+  // The screen so far is drawn before the target changes under it.
+  flushScreen();
+  ++bitmap->version;
   m_activeTarget = target;
   m_screenClipStack.swap(m_clipStack);
   m_clipStack.clear();
@@ -474,6 +459,7 @@ bool SdlRenderer::readPixels(TextureHandle texture, std::vector<uint8_t>& rgba, 
 }
 
 bool SdlRenderer::readScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+  flushScreen();
   rgba = m_screen.rgba;
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   width = m_screen.width;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -19,6 +20,8 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
+
+class RasterQueue;
 
 class SdlRenderer : public Renderer {
  public:
@@ -52,16 +55,29 @@ class SdlRenderer : public Renderer {
   bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
   bool saveScreenshot(const std::string& path);
 
+  // How many threads fill a frame (the caller's included); see RasterQueue::defaultThreadCount.
+  void setRasterThreads(int threads);
+  int getRasterThreads() const;
+  // Whether a frame may keep the parts of the last one that would come out the same (on by
+  // default; off makes every frame draw every pixel, for measuring).
+  void setReuseUnchangedTiles(bool reuse);
+  // Of the last frame: tiles drawn and tiles in all.
+  int getLastDrawnTiles() const;
+  int getTileCount() const;
+
   size_t getTextureCount() const { return m_textures.size(); }
   // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
   // without presenting, so vsync waits once per shown frame).
   void setPresenting(bool presenting) { m_presenting = presenting; }
+  // The window lost what it showed (uncovered, restored): the next frame is shown whole.
+  void showWholeFrameNext() { m_showWholeFrame = true; }
 
   struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // rows top first
     TextureParameters params;
+    uint32_t version = 0;  // counts changes to the pixels
   };
 
  private:
@@ -70,10 +86,19 @@ class SdlRenderer : public Renderer {
   Bitmap& output();
   void draw(const RenderCommand& command);
   void warnOnce(const std::string& what);
+  void flushScreen();
+  void presentToWindow();
 
-  SDL_Renderer* m_renderer = nullptr;  // the window's, owned; null offscreen
+  void* m_window = nullptr;            // shown through its framebuffer; null offscreen
+  SDL_Renderer* m_renderer = nullptr;  // or through this, owned, where it has none
   SDL_Texture* m_presented = nullptr;  // the frame as the window shows it
   Bitmap m_screen;
+  std::unique_ptr<RasterQueue> m_screenQueue;
+  bool m_reuseTiles = true;
+  bool m_partialFrame = false;            // this frame was flushed early at least once
+  bool m_showWholeFrame = true;           // the window's copy is stale (first frame, exposed)
+  std::vector<RasterClip> m_changedAreas;  // of the screen since the window was last updated
+  std::vector<RasterVertex> m_points;  // one command's vertices in output pixels
   bool m_presenting = true;
   float m_sceneWidth = 0.0f;
   float m_sceneHeight = 0.0f;

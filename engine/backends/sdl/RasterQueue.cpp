@@ -1,0 +1,275 @@
+#include "engine/backends/sdl/RasterQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+static_assert(sizeof(RasterVertex) == 20, "vertices are hashed as raw bytes: no padding");
+
+inline uint64_t mix(uint64_t h, uint64_t word) {
+  h ^= word;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+uint64_t hashBytes(const void* data, size_t size, uint64_t h) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (; size >= 8; size -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = mix(h, word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, size);
+  return mix(h, tail ^ (static_cast<uint64_t>(size) << 56));
+}
+
+// The tile range a coordinate range touches, one pixel of margin each side (edges round outwards).
+inline bool tileRange(float lo, float hi, int tileSize, int tiles, int& first, int& last) {
+  if (!(lo <= hi)) return false;  // also not numbers
+  const float a = std::floor(lo) - 1.0f, b = std::ceil(hi) + 1.0f;
+  if (b < 0.0f || a >= static_cast<float>(tileSize) * tiles) return false;
+  first = a <= 0.0f ? 0 : static_cast<int>(a) / tileSize;
+  last = std::min(tiles - 1, static_cast<int>(std::min(b, static_cast<float>(tileSize) * tiles)) / tileSize);
+  return first <= last;
+}
+
+}  // namespace
+
+int RasterQueue::defaultThreadCount() {
+  if (const char* text = std::getenv("HF_RENDER_THREADS")) {
+    const int n = std::atoi(text);
+    if (n >= 1 && n <= 16) return n;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::max(1u, std::min(4u, cores)));
+}
+
+RasterQueue::RasterQueue(int threads) {
+  threads = std::max(1, std::min(16, threads));
+  for (int i = 1; i < threads; ++i) m_workers.emplace_back([this] { workerLoop(); });
+}
+
+RasterQueue::~RasterQueue() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& worker : m_workers) worker.join();
+}
+
+void RasterQueue::setReuseTiles(bool reuse) {
+  m_reuseTiles = reuse;
+  if (!reuse) invalidate();
+}
+
+void RasterQueue::clearTo(const uint8_t rgba[4]) {
+  // Whatever was queued before is painted over anyway.
+  discard();
+  std::copy(rgba, rgba + 4, m_clearColour);
+  m_clearPending = true;
+}
+
+void RasterQueue::discard() {
+  m_vertices.clear();
+  m_triangles.clear();
+  m_batches.clear();
+  m_clearPending = false;
+}
+
+void RasterQueue::beginBatch(const RasterClip& clip, const RasterTexture* texture, const BlendFunc& blend) {
+  Batch batch;
+  batch.clip = clip;
+  batch.textured = texture != nullptr;
+  batch.texture = texture != nullptr ? *texture : RasterTexture();
+  batch.blend = blend;
+  batch.first = m_triangles.size();
+  batch.count = 0;
+  const int64_t fields[] = {clip.x0,
+                            clip.y0,
+                            clip.x1,
+                            clip.y1,
+                            batch.textured,
+                            static_cast<int64_t>(reinterpret_cast<uintptr_t>(batch.texture.rgba)),
+                            batch.texture.width,
+                            batch.texture.height,
+                            batch.texture.repeatU | batch.texture.repeatV << 1 | batch.texture.nearest << 2,
+                            static_cast<int64_t>(batch.texture.identity),
+                            blend.src,
+                            blend.dst};
+  batch.hash = hashBytes(fields, sizeof fields, 0x6A09E667F3BCC909ull);
+  m_batches.push_back(batch);
+}
+
+void RasterQueue::addTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  if (m_batches.empty()) return;
+  m_vertices.push_back(a);
+  m_vertices.push_back(b);
+  m_vertices.push_back(c);
+  TriangleInfo info;
+  info.hash = hashBytes(&m_vertices[m_vertices.size() - 3], 3 * sizeof(RasterVertex), 0xBB67AE8584CAA73Bull);
+  // Tiles are laid out at flush time; until then the box is kept in pixels and turned into tiles
+  // there (the surface may not be known yet).
+  info.column0 = info.row0 = 0;
+  info.column1 = info.row1 = -1;
+  m_triangles.push_back(info);
+  ++m_batches.back().count;
+}
+
+void RasterQueue::layOutTiles(const RasterSurface& surface) {
+  if (surface.width != m_surface.width || surface.height != m_surface.height || surface.rgba != m_surface.rgba) {
+    m_previousTiles.clear();
+  }
+  m_surface = surface;
+  // Four columns and rows of 32 pixels: small enough that a little animation redraws little,
+  // large enough that a full-screen quad is not set up hundreds of times.
+  m_tileWidth = std::max(16, (surface.width / 4 + 15) / 16 * 16);
+  m_tileHeight = 32;
+  m_columns = (surface.width + m_tileWidth - 1) / m_tileWidth;
+  m_rows = (surface.height + m_tileHeight - 1) / m_tileHeight;
+  m_tileCount = m_columns * m_rows;
+  for (size_t t = 0; t < m_triangles.size(); ++t) {
+    const RasterVertex* v = &m_vertices[t * 3];
+    TriangleInfo& info = m_triangles[t];
+    const float left = std::min({v[0].x, v[1].x, v[2].x}), right = std::max({v[0].x, v[1].x, v[2].x});
+    const float top = std::min({v[0].y, v[1].y, v[2].y}), bottom = std::max({v[0].y, v[1].y, v[2].y});
+    if (!tileRange(left, right, m_tileWidth, m_columns, info.column0, info.column1) ||
+        !tileRange(top, bottom, m_tileHeight, m_rows, info.row0, info.row1)) {
+      info.column0 = info.row0 = 0;
+      info.column1 = info.row1 = -1;
+    }
+  }
+}
+
+void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
+  if (empty()) return;
+  layOutTiles(surface);
+  // Which tiles need drawing: all of them, or (for a whole frame) those whose content differs
+  // from what they hold.
+  const bool reuse = m_reuseTiles && frameComplete && m_clearPending;
+  m_tileDrawn.assign(static_cast<size_t>(m_tileCount), 0);
+  m_dirtyTiles.clear();
+  if (reuse) {
+    if (m_previousTiles.size() != static_cast<size_t>(m_tileCount)) m_previousTiles.assign(static_cast<size_t>(m_tileCount), 0);
+    hashTiles();
+    for (int tile = 0; tile < m_tileCount; ++tile) {
+      const uint64_t hash = m_tileHashes[static_cast<size_t>(tile)] | 1u;  // never the "nothing yet" mark
+      if (m_previousTiles[static_cast<size_t>(tile)] == hash) continue;
+      m_previousTiles[static_cast<size_t>(tile)] = hash;
+      m_dirtyTiles.push_back(tile);
+    }
+  } else {
+    m_previousTiles.clear();
+    for (int tile = 0; tile < m_tileCount; ++tile) m_dirtyTiles.push_back(tile);
+  }
+  m_drawnTiles.store(static_cast<int>(m_dirtyTiles.size()));
+  for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
+  m_nextTile.store(0);
+  // Waking the other threads costs more than a few tiles take to draw.
+  constexpr size_t kTilesWorthSharing = 12;
+  if (!m_workers.empty() && m_dirtyTiles.size() >= kTilesWorthSharing) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_generation;
+      m_busyWorkers = static_cast<int>(m_workers.size());
+    }
+    m_wake.notify_all();
+    drawTiles();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_busyWorkers == 0; });
+  } else {
+    drawTiles();
+  }
+  discard();
+}
+
+void RasterQueue::workerLoop() {
+  unsigned long seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+      if (m_stopping) return;
+      seen = m_generation;
+    }
+    drawTiles();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      --m_busyWorkers;
+    }
+    m_done.notify_one();
+  }
+}
+
+void RasterQueue::drawTiles() {
+  for (;;) {
+    const int next = m_nextTile.fetch_add(1);
+    if (next >= static_cast<int>(m_dirtyTiles.size())) return;
+    drawTile(m_dirtyTiles[static_cast<size_t>(next)]);
+  }
+}
+
+std::vector<RasterClip> RasterQueue::lastDrawnAreas() const {
+  std::vector<RasterClip> areas;
+  for (int row = 0; row < m_rows; ++row) {
+    for (int column = 0; column < m_columns; ++column) {
+      if (static_cast<size_t>(row * m_columns + column) >= m_tileDrawn.size() || !m_tileDrawn[row * m_columns + column]) {
+        continue;
+      }
+      int end = column;
+      while (end + 1 < m_columns && m_tileDrawn[row * m_columns + end + 1]) ++end;
+      areas.push_back(RasterClip{column * m_tileWidth, row * m_tileHeight,
+                                 std::min(m_surface.width, (end + 1) * m_tileWidth),
+                                 std::min(m_surface.height, (row + 1) * m_tileHeight)});
+      column = end;
+    }
+  }
+  return areas;
+}
+
+void RasterQueue::hashTiles() {
+  // Each tile's hash runs over the clear colour and every triangle that may touch it, in order.
+  const uint64_t start = mix(0x3C6EF372FE94F82Bull, static_cast<uint64_t>(m_clearPending) << 32 |
+                                                        static_cast<uint64_t>(m_clearColour[0]) |
+                                                        static_cast<uint64_t>(m_clearColour[1]) << 8 |
+                                                        static_cast<uint64_t>(m_clearColour[2]) << 16 |
+                                                        static_cast<uint64_t>(m_clearColour[3]) << 24);
+  m_tileHashes.assign(static_cast<size_t>(m_tileCount), start);
+  for (const Batch& batch : m_batches) {
+    for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
+      const TriangleInfo& info = m_triangles[t];
+      for (int row = info.row0; row <= info.row1; ++row) {
+        for (int column = info.column0; column <= info.column1; ++column) {
+          uint64_t& h = m_tileHashes[static_cast<size_t>(row * m_columns + column)];
+          h = mix(mix(h, batch.hash), info.hash);
+        }
+      }
+    }
+  }
+}
+
+void RasterQueue::drawTile(int tile) {
+  const int column = tile % m_columns, row = tile / m_columns;
+  const RasterClip area{column * m_tileWidth, row * m_tileHeight, std::min(m_surface.width, (column + 1) * m_tileWidth),
+                        std::min(m_surface.height, (row + 1) * m_tileHeight)};
+  if (m_clearPending) fillRect(m_surface, area, m_clearColour);
+  for (const Batch& batch : m_batches) {
+    const RasterClip clip{std::max(batch.clip.x0, area.x0), std::max(batch.clip.y0, area.y0),
+                          std::min(batch.clip.x1, area.x1), std::min(batch.clip.y1, area.y1)};
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
+    const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
+    for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
+      const TriangleInfo& info = m_triangles[t];
+      if (column < info.column0 || column > info.column1 || row < info.row0 || row > info.row1) continue;
+      const RasterVertex* v = &m_vertices[t * 3];
+      rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], texture, batch.blend);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// A frame's triangles, kept until the frame is finished and then filled by several threads at
+// once. The screen is cut into tiles; each thread takes tiles and draws every queued triangle
+// into its tile in the order they came, so the picture is the same as drawing them one after
+// another on one thread.
+//
+// A tile whose triangles, textures and clear colour are exactly those of the last frame already
+// holds its pixels and is left alone: an idle screen with one small animation costs that
+// animation, not the whole screen.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/backends/sdl/SoftwareRasterizer.h"
+
+namespace engine {
+
+class RasterQueue {
+ public:
+  // `threads` fill a frame together, the caller's own included (1 = the caller alone).
+  explicit RasterQueue(int threads);
+  ~RasterQueue();
+  RasterQueue(const RasterQueue&) = delete;
+  RasterQueue& operator=(const RasterQueue&) = delete;
+
+  // The threads a machine's frames get unless told otherwise: HF_RENDER_THREADS when set (1–16),
+  // else up to four of its cores.
+  static int defaultThreadCount();
+
+  // The frame starts as this colour (the fill is done with the triangles, in parallel too).
+  void clearTo(const uint8_t rgba[4]);
+  // Triangles that follow share a clip, a texture (copied; its pixels must stay put until the
+  // next flush) and a blend.
+  void beginBatch(const RasterClip& clip, const RasterTexture* texture, const BlendFunc& blend);
+  void addTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+
+  bool empty() const { return m_batches.empty() && !m_clearPending; }
+  // Draws everything queued into the surface and empties the queue. `frameComplete` says the
+  // queue holds a whole frame from its clear on; only such a flush may keep tiles of the last
+  // one (a part of a frame drawn early, because a texture was about to change, redraws all).
+  void flush(const RasterSurface& surface, bool frameComplete);
+  // Drops what is queued unseen (a frame that is never shown); the screen keeps what it had.
+  void discard();
+  // The next frame redraws every tile (the screen's pixels were changed behind the queue's back).
+  void invalidate() { m_previousTiles.clear(); }
+  // Whether reusing tiles is allowed at all (on by default).
+  void setReuseTiles(bool reuse);
+
+  int threadCount() const { return static_cast<int>(m_workers.size()) + 1; }
+  // Tiles the last flush drew and of how many (for statistics and tests).
+  int lastDrawnTiles() const { return m_drawnTiles.load(); }
+  int lastTileCount() const { return m_tileCount; }
+  // The pixel rectangles of the tiles the last flush drew, neighbours in a row joined.
+  std::vector<RasterClip> lastDrawnAreas() const;
+
+ private:
+  struct Batch {
+    RasterClip clip;
+    RasterTexture texture;
+    bool textured;
+    BlendFunc blend;
+    uint64_t hash;
+    size_t first;  // into m_vertices and m_triangles
+    size_t count;  // triangles
+  };
+  struct TriangleInfo {
+    int column0, column1, row0, row1;  // the tiles its bounding box touches
+    uint64_t hash;
+  };
+
+  void layOutTiles(const RasterSurface& surface);
+  void drawTiles();
+  void drawTile(int tile);
+  void hashTiles();
+  void workerLoop();
+
+  std::vector<RasterVertex> m_vertices;     // three per triangle
+  std::vector<TriangleInfo> m_triangles;
+  std::vector<Batch> m_batches;
+  uint8_t m_clearColour[4] = {0, 0, 0, 255};
+  bool m_clearPending = false;
+
+  // The tiles: fixed for a surface size.
+  RasterSurface m_surface;
+  int m_tileWidth = 0, m_tileHeight = 0, m_columns = 0, m_rows = 0, m_tileCount = 0;
+  std::vector<uint64_t> m_tileHashes;     // this flush's, per tile
+  std::vector<uint64_t> m_previousTiles;  // each tile's content hash as last drawn; empty: none
+  bool m_reuseTiles = true;
+
+  // The flush in progress, shared with the workers.
+  std::vector<int> m_dirtyTiles;  // the tiles to draw
+  std::atomic<int> m_nextTile{0};  // into m_dirtyTiles
+  std::atomic<int> m_drawnTiles{0};
+  std::vector<uint8_t> m_tileDrawn;  // per tile, by the last flush
+
+  std::vector<std::thread> m_workers;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  unsigned long m_generation = 0;  // bumped once per flush that wants the workers
+  int m_busyWorkers = 0;
+  bool m_stopping = false;
+};
+
+}  // namespace engine

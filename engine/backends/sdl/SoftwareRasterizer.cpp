@@ -1,0 +1,387 @@
+#include "engine/backends/sdl/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Pixels are handled as one 32-bit word holding the four bytes R, G, B, A as they lie in memory;
+// the channel arithmetic below works on two channels at a time (bytes 0 and 2, bytes 1 and 3), each
+// in its own 16-bit lane, so it is the same on either byte order. Only alpha's place differs.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr int kAlphaShift = 0;
+#else
+constexpr int kAlphaShift = 24;
+#endif
+constexpr uint32_t kLanes = 0x00FF00FFu;
+constexpr uint32_t kHalf = 0x00800080u;
+
+inline uint32_t loadPixel(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void storePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t alphaOf(uint32_t px) { return (px >> kAlphaShift) & 0xFFu; }
+
+// a * b / 255, rounded exactly, for bytes.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128u;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Every channel times k / 255 (k 0..255), rounded as mul255.
+inline uint32_t scalePixel(uint32_t px, uint32_t k) {
+  uint32_t rb = (px & kLanes) * k + kHalf;
+  uint32_t ag = ((px >> 8) & kLanes) * k + kHalf;
+  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+  ag = ((ag + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+  return rb | (ag << 8);
+}
+
+// Channel by channel a + b, each capped at 255.
+inline uint32_t addSaturated(uint32_t a, uint32_t b) {
+  uint32_t rb = (a & kLanes) + (b & kLanes);
+  uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+  rb |= ((rb >> 8) & 0x00010001u) * 0xFFu;
+  ag |= ((ag >> 8) & 0x00010001u) * 0xFFu;
+  return (rb & kLanes) | ((ag & kLanes) << 8);
+}
+
+// a + (b - a) * f / 256 for every channel (f 0..256).
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t f) {
+  const uint32_t g = 256u - f;
+  const uint32_t rb = (((a & kLanes) * g + (b & kLanes) * f + kHalf) >> 8) & kLanes;
+  const uint32_t ag = ((((a >> 8) & kLanes) * g + ((b >> 8) & kLanes) * f + kHalf) >> 8) & kLanes;
+  return rb | (ag << 8);
+}
+
+inline uint32_t modulatePixel(uint32_t px, const uint8_t* colour) {
+  uint8_t b[4];
+  std::memcpy(b, &px, 4);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(mul255(b[i], colour[i]));
+  std::memcpy(&px, b, 4);
+  return px;
+}
+
+inline int wrapIndex(int i, int size, bool repeat) {
+  if (repeat) {
+    i %= size;
+    return i < 0 ? i + size : i;
+  }
+  return i < 0 ? 0 : i >= size ? size - 1 : i;
+}
+
+inline uint32_t texel(const RasterTexture& t, int x, int y) {
+  return loadPixel(t.rgba + (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4);
+}
+
+// Texture coordinates arrive in texels, 16.16 fixed point. Bilinear ones are already shifted by
+// half a texel, so whole values fall on texel centres.
+inline uint32_t sampleBilinear(const RasterTexture& t, int64_t u, int64_t v) {
+  const int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
+  const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xFFu, fy = static_cast<uint32_t>(v >> 8) & 0xFFu;
+  uint32_t a, b, c, d;
+  if (ix >= 0 && iy >= 0 && ix + 1 < t.width && iy + 1 < t.height) {
+    const uint8_t* r0 = t.rgba + (static_cast<size_t>(iy) * static_cast<size_t>(t.width) + static_cast<size_t>(ix)) * 4;
+    const uint8_t* r1 = r0 + static_cast<size_t>(t.width) * 4;
+    a = loadPixel(r0);
+    b = loadPixel(r0 + 4);
+    c = loadPixel(r1);
+    d = loadPixel(r1 + 4);
+  } else {
+    const int x0 = wrapIndex(ix, t.width, t.repeatU), x1 = wrapIndex(ix + 1, t.width, t.repeatU);
+    const int y0 = wrapIndex(iy, t.height, t.repeatV), y1 = wrapIndex(iy + 1, t.height, t.repeatV);
+    a = texel(t, x0, y0);
+    b = texel(t, x1, y0);
+    c = texel(t, x0, y1);
+    d = texel(t, x1, y1);
+  }
+  const uint32_t top = fx == 0 || a == b ? a : lerpPixel(a, b, fx);
+  const uint32_t bottom = fx == 0 || c == d ? c : lerpPixel(c, d, fx);
+  return fy == 0 || top == bottom ? top : lerpPixel(top, bottom, fy);
+}
+
+inline uint32_t sampleNearest(const RasterTexture& t, int64_t u, int64_t v) {
+  return texel(t, wrapIndex(static_cast<int>(u >> 16), t.width, t.repeatU),
+               wrapIndex(static_cast<int>(v >> 16), t.height, t.repeatV));
+}
+
+enum class Sampling { None, Bilinear, Nearest };
+enum class BlendOp { Replace, PremultipliedOver, StraightOver, General };
+enum class ColourMode { White, Grey, Uniform, Varying };
+
+// GL's blend factor for one channel as a byte: s and d are the source and destination pixels, ch
+// the channel (3 is alpha). Unknown factors count as ONE, so a typo in a content file still shows.
+inline uint32_t blendFactor(uint32_t factor, const uint8_t* s, const uint8_t* d, int ch) {
+  switch (factor) {
+    case 0: return 0;
+    case 1: return 255;
+    case 768: return s[ch];
+    case 769: return 255u - s[ch];
+    case 770: return s[3];
+    case 771: return 255u - s[3];
+    case 772: return d[3];
+    case 773: return 255u - d[3];
+    case 774: return d[ch];
+    case 775: return 255u - d[ch];
+    default: return 255;
+  }
+}
+
+template <BlendOp kOp>
+inline void blendPixel(uint8_t* p, uint32_t s, const BlendFunc& blend) {
+  if constexpr (kOp == BlendOp::Replace) {
+    storePixel(p, s);
+  } else if constexpr (kOp == BlendOp::PremultipliedOver) {
+    const uint32_t sa = alphaOf(s);
+    if (sa == 255u) {
+      storePixel(p, s);
+    } else if (s != 0u) {
+      storePixel(p, addSaturated(s, scalePixel(loadPixel(p), 255u - sa)));
+    }
+  } else if constexpr (kOp == BlendOp::StraightOver) {
+    const uint32_t sa = alphaOf(s);
+    if (sa == 255u) {
+      storePixel(p, s);
+    } else if (sa != 0u) {
+      storePixel(p, addSaturated(scalePixel(s, sa), scalePixel(loadPixel(p), 255u - sa)));
+    }
+  } else {
+    uint8_t sb[4], db[4];
+    std::memcpy(sb, &s, 4);
+    std::memcpy(db, p, 4);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t v = mul255(sb[i], blendFactor(blend.src, sb, db, i)) + mul255(db[i], blendFactor(blend.dst, sb, db, i));
+      p[i] = static_cast<uint8_t>(std::min(255u, v));
+    }
+  }
+}
+
+inline uint8_t toByte(float f) {
+  return static_cast<uint8_t>(f <= 0.0f ? 0 : f >= 255.0f ? 255 : static_cast<int>(f + 0.5f));
+}
+
+// Everything one span of a triangle needs beyond its row: where its attributes start and how they
+// step per pixel.
+struct SpanAttributes {
+  int64_t u = 0, v = 0, du = 0, dv = 0;  // texels, 16.16
+  float c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};  // colour 0..255, when it varies
+};
+
+template <Sampling kSampling, BlendOp kOp>
+void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
+              const RasterTexture* texture, const BlendFunc& blend) {
+  for (int n = 0; n < count; ++n, p += 4) {
+    uint32_t px;
+    if (mode == ColourMode::Varying) {
+      uint8_t cb[4] = {toByte(s.c[0]), toByte(s.c[1]), toByte(s.c[2]), toByte(s.c[3])};
+      for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+      if constexpr (kSampling == Sampling::None) {
+        std::memcpy(&px, cb, 4);
+      } else {
+        px = kSampling == Sampling::Bilinear ? sampleBilinear(*texture, s.u, s.v) : sampleNearest(*texture, s.u, s.v);
+        px = modulatePixel(px, cb);
+      }
+    } else if constexpr (kSampling == Sampling::None) {
+      px = colourPixel;
+    } else {
+      px = kSampling == Sampling::Bilinear ? sampleBilinear(*texture, s.u, s.v) : sampleNearest(*texture, s.u, s.v);
+      if (mode == ColourMode::Grey) {
+        px = scalePixel(px, colour[3]);
+      } else if (mode == ColourMode::Uniform) {
+        px = modulatePixel(px, colour);
+      }
+    }
+    if constexpr (kSampling != Sampling::None) {
+      s.u += s.du;
+      s.v += s.dv;
+    }
+    blendPixel<kOp>(p, px, blend);
+  }
+}
+
+using SpanFiller = void (*)(uint8_t*, int, SpanAttributes, ColourMode, uint32_t, const uint8_t*, const RasterTexture*,
+                            const BlendFunc&);
+
+template <Sampling kSampling>
+SpanFiller pickFiller(BlendOp op) {
+  switch (op) {
+    case BlendOp::Replace: return &fillSpan<kSampling, BlendOp::Replace>;
+    case BlendOp::PremultipliedOver: return &fillSpan<kSampling, BlendOp::PremultipliedOver>;
+    case BlendOp::StraightOver: return &fillSpan<kSampling, BlendOp::StraightOver>;
+    case BlendOp::General: break;
+  }
+  return &fillSpan<kSampling, BlendOp::General>;
+}
+
+BlendOp blendOpOf(const BlendFunc& blend) {
+  if (blend.src == 1 && blend.dst == 0) return BlendOp::Replace;
+  if (blend.src == 1 && blend.dst == 771) return BlendOp::PremultipliedOver;
+  if (blend.src == 770 && blend.dst == 771) return BlendOp::StraightOver;
+  return BlendOp::General;
+}
+
+// One edge's function at the pixel centres of a row: r(i) = r0 + dx * i, inside where positive
+// (or zero, for the edge that owns its pixel centres). All values are exact in double.
+struct Edge {
+  double start, dx, dy;
+  bool ownsZero;
+};
+
+inline bool insideEdge(double r0, double dx, int i, bool ownsZero) {
+  const double r = r0 + dx * i;
+  return r > 0 || (r == 0 && ownsZero);
+}
+
+// Narrows the pixel range [lo, hi] of a row to where the edge is inside.
+inline void narrowSpan(const Edge& e, double r0, int& lo, int& hi) {
+  if (lo > hi) return;
+  if (e.dx == 0) {
+    if (!insideEdge(r0, 0, 0, e.ownsZero)) lo = hi + 1;
+    return;
+  }
+  const double t = -r0 / e.dx;  // where the edge crosses the row
+  if (e.dx > 0) {
+    int first = t <= lo ? lo : t > hi ? hi + 1 : static_cast<int>(std::ceil(t));
+    while (first > lo && insideEdge(r0, e.dx, first - 1, e.ownsZero)) --first;
+    while (first <= hi && !insideEdge(r0, e.dx, first, e.ownsZero)) ++first;
+    lo = first;
+  } else {
+    int last = t >= hi ? hi : t < lo ? lo - 1 : static_cast<int>(std::floor(t));
+    while (last < hi && insideEdge(r0, e.dx, last + 1, e.ownsZero)) ++last;
+    while (last >= lo && !insideEdge(r0, e.dx, last, e.ownsZero)) --last;
+    hi = last;
+  }
+}
+
+// An attribute as a plane over the bounding box: value = at + di * i + dj * j.
+struct Plane {
+  double at = 0, di = 0, dj = 0;
+};
+
+}  // namespace
+
+void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]) {
+  const int x0 = std::max(0, rect.x0), x1 = std::min(surface.width, rect.x1);
+  const int y0 = std::max(0, rect.y0), y1 = std::min(surface.height, rect.y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t rowBytes = static_cast<size_t>(surface.width) * 4;
+  uint8_t* first = surface.rgba + static_cast<size_t>(y0) * rowBytes + static_cast<size_t>(x0) * 4;
+  for (int x = 0; x < x1 - x0; ++x) std::memcpy(first + x * 4, rgba, 4);
+  const size_t spanBytes = static_cast<size_t>(x1 - x0) * 4;
+  for (int y = y0 + 1; y < y1; ++y) std::memcpy(first + static_cast<size_t>(y - y0) * rowBytes, first, spanBytes);
+}
+
+void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
+                       const BlendFunc& blend) {
+  // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
+  // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
+  // holes in the middle of a fan, no seams drawn twice).
+  auto snap = [](float f) { return std::round(static_cast<double>(f) * 16.0) / 16.0; };
+  const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y), cx = snap(c.x), cy = snap(c.y);
+  const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  if (area == 0.0 || !std::isfinite(area)) return;
+  const double orient = area > 0 ? 1.0 : -1.0;
+  const double inv = 1.0 / std::fabs(area);
+  // The box in double first: a vertex far off screen must not overflow an int.
+  const double boxX0 = std::max<double>(clip.x0, std::floor(std::min({ax, bx, cx})));
+  const double boxX1 = std::min<double>(clip.x1 - 1, std::ceil(std::max({ax, bx, cx})));
+  const double boxY0 = std::max<double>(clip.y0, std::floor(std::min({ay, by, cy})));
+  const double boxY1 = std::min<double>(clip.y1 - 1, std::ceil(std::max({ay, by, cy})));
+  if (boxX0 > boxX1 || boxY0 > boxY1) return;
+  const int minX = static_cast<int>(boxX0), maxX = static_cast<int>(boxX1);
+  const int minY = static_cast<int>(boxY0), maxY = static_cast<int>(boxY1);
+
+  // Edge function of p→q at a pixel centre, signed so that inside is positive whatever the
+  // winding; it grows by dx per pixel to the right and dy per row down.
+  auto makeEdge = [&](double px, double py, double qx, double qy) {
+    Edge e;
+    const double ex = (qx - px) * orient, ey = (qy - py) * orient;
+    e.dx = -ey;
+    e.dy = ex;
+    e.start = ex * (minY + 0.5 - py) - ey * (minX + 0.5 - px);
+    // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
+    e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
+    return e;
+  };
+  const Edge ea = makeEdge(bx, by, cx, cy), eb = makeEdge(cx, cy, ax, ay), ec = makeEdge(ax, ay, bx, by);
+  // The barycentric weight of a vertex is its opposite edge's function over the area, so every
+  // attribute is a plane over the box.
+  auto plane = [&](double va, double vb, double vc) {
+    Plane p;
+    p.at = (va * ea.start + vb * eb.start + vc * ec.start) * inv;
+    p.di = (va * ea.dx + vb * eb.dx + vc * ec.dx) * inv;
+    p.dj = (va * ea.dy + vb * eb.dy + vc * ec.dy) * inv;
+    return p;
+  };
+
+  const bool uniformColour = std::memcmp(a.c, b.c, 4) == 0 && std::memcmp(a.c, c.c, 4) == 0;
+  ColourMode mode = ColourMode::Varying;
+  if (uniformColour) {
+    const bool grey = a.c[0] == a.c[3] && a.c[1] == a.c[3] && a.c[2] == a.c[3];
+    mode = grey && a.c[3] == 255 ? ColourMode::White : grey ? ColourMode::Grey : ColourMode::Uniform;
+  }
+  Plane colourPlanes[4];
+  if (mode == ColourMode::Varying) {
+    for (int i = 0; i < 4; ++i) colourPlanes[i] = plane(a.c[i], b.c[i], c.c[i]);
+  }
+  uint32_t colourPixel;
+  std::memcpy(&colourPixel, a.c, 4);
+  const BlendOp op = blendOpOf(blend);
+  // A see-through colour that changes nothing (a faded-out layer) costs nothing.
+  if (uniformColour && ((op == BlendOp::StraightOver && a.c[3] == 0) ||
+                        (op == BlendOp::PremultipliedOver && colourPixel == 0u))) {
+    return;
+  }
+
+  Sampling sampling = Sampling::None;
+  Plane uPlane, vPlane;
+  if (texture != nullptr && texture->rgba != nullptr && texture->width > 0 && texture->height > 0) {
+    sampling = texture->nearest ? Sampling::Nearest : Sampling::Bilinear;
+    const double shift = texture->nearest ? 0.0 : 0.5;
+    const double w = texture->width, h = texture->height;
+    const double ua = a.u * w - shift, ub = b.u * w - shift, uc = c.u * w - shift;
+    const double va = a.v * h - shift, vb = b.v * h - shift, vc = c.v * h - shift;
+    // Far outside any texture (or not numbers at all): nothing sensible to show.
+    constexpr double kLimit = 1 << 30;
+    for (double t : {ua, ub, uc, va, vb, vc}) {
+      if (!(std::fabs(t) < kLimit)) return;
+    }
+    uPlane = plane(ua, ub, uc);
+    vPlane = plane(va, vb, vc);
+  }
+  const SpanFiller filler = sampling == Sampling::None       ? pickFiller<Sampling::None>(op)
+                            : sampling == Sampling::Bilinear ? pickFiller<Sampling::Bilinear>(op)
+                                                             : pickFiller<Sampling::Nearest>(op);
+  constexpr double kFixed = 65536.0;
+  const int width = maxX - minX;
+  for (int y = minY; y <= maxY; ++y) {
+    const int j = y - minY;
+    int lo = 0, hi = width;
+    narrowSpan(ea, ea.start + ea.dy * j, lo, hi);
+    narrowSpan(eb, eb.start + eb.dy * j, lo, hi);
+    narrowSpan(ec, ec.start + ec.dy * j, lo, hi);
+    if (lo > hi) continue;
+    SpanAttributes s;
+    if (sampling != Sampling::None) {
+      s.u = std::llround((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed);
+      s.v = std::llround((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed);
+      s.du = std::llround(uPlane.di * kFixed);
+      s.dv = std::llround(vPlane.di * kFixed);
+    }
+    if (mode == ColourMode::Varying) {
+      for (int i = 0; i < 4; ++i) {
+        s.c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
+        s.dc[i] = static_cast<float>(colourPlanes[i].di);
+      }
+    }
+    uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
+    filler(p, hi - lo + 1, s, mode, colourPixel, a.c, texture, blend);
+  }
+}
+
+}  // namespace engine

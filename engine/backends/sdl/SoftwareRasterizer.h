@@ -1,0 +1,51 @@
+#pragma once
+// Triangle filling for the desktop renderer: pixel centres inside a triangle get the interpolated
+// vertex colour times the texture's texel, blended into an RGBA frame with GL's blend factors.
+//
+// Coverage is exact: vertices snap to 1/16 pixel and edges are evaluated in double, so a pixel
+// centre on an edge shared by two triangles lands in exactly one of them. The colour work is in
+// 8-bit fixed point (bilinear weights of 1/256 texel), which stays within a step or two of GL.
+#include <cstdint>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct RasterVertex {
+  float x, y;      // output pixels, y down
+  uint8_t c[4];    // colour RGBA
+  float u, v;      // texture coordinates, 0..1 across the texture
+};
+
+struct RasterTexture {
+  const uint8_t* rgba = nullptr;  // premultiplied or not, as uploaded; rows top first
+  int width = 0;
+  int height = 0;
+  bool repeatU = false;
+  bool repeatV = false;
+  bool nearest = false;
+  // Changes whenever the pixels could have (another texture, an upload, drawing into it): what
+  // lets a frame tell that a part of the screen would come out as it did last time.
+  uint64_t identity = 0;
+};
+
+struct RasterSurface {
+  uint8_t* rgba = nullptr;  // rows top first
+  int width = 0;
+  int height = 0;
+};
+
+struct RasterClip {
+  int x0, y0, x1, y1;  // pixels, x1/y1 exclusive
+};
+
+// Fills one triangle into `surface` within `clip` (which must lie inside the surface). `texture`
+// may be null (colour only).
+void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
+                       const BlendFunc& blend);
+
+// A rectangle of the surface (cut to it) set to one RGBA colour.
+void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]);
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+// Frames drawn the fast way (in tiles, by several threads, keeping tiles that did not change)
+// against the same frames drawn whole by one thread: the pictures must be the same to the byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/backends/sdl/SdlRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 300;
+
+Vertex vertex(float x, float y, Color4B colour, float u = 0, float v = 0) {
+  Vertex out;
+  out.position = Vec2(x, y);
+  out.color = colour;
+  out.texCoords = {u, v};
+  return out;
+}
+
+RenderCommand quad(float x0, float y0, float x1, float y1, Color4B colour, TextureHandle texture, float uv = 1.0f) {
+  RenderCommand c;
+  c.type = RenderCommandType::Quads;
+  c.texture = texture;
+  c.addQuad(vertex(x0, y0, colour, 0, uv), vertex(x1, y0, colour, uv, uv), vertex(x0, y1, colour, 0, 0),
+            vertex(x1, y1, colour, uv, 0));
+  return c;
+}
+
+std::vector<uint8_t> gradient(int w, int h, int seed) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      const uint8_t a = static_cast<uint8_t>((x * 37 + y * 11 + seed) % 256);
+      // Premultiplied, as the texture caches make them.
+      p[0] = static_cast<uint8_t>(((x * 9 + seed) % 256) * a / 255);
+      p[1] = static_cast<uint8_t>(((y * 5 + seed * 3) % 256) * a / 255);
+      p[2] = static_cast<uint8_t>(((x + y) * 3 % 256) * a / 255);
+      p[3] = a;
+    }
+  }
+  return px;
+}
+
+// One renderer and the textures of the scripted scene on it.
+struct Rig {
+  std::unique_ptr<SdlRenderer> renderer;
+  TextureHandle background = kNoTexture, sprite = kNoTexture, tiles = kNoTexture, target = kNoTexture;
+
+  Rig(int threads, bool reuse) : renderer(SdlRenderer::createOffscreen(kWidth, kHeight)) {
+    renderer->setRasterThreads(threads);
+    renderer->setReuseUnchangedTiles(reuse);
+    const std::vector<uint8_t> bg = gradient(64, 64, 1), sp = gradient(16, 16, 7), tl = gradient(4, 4, 3);
+    background = renderer->createTexture(64, 64, PixelFormat::RGBA8888, bg.data());
+    sprite = renderer->createTexture(16, 16, PixelFormat::RGBA8888, sp.data());
+    tiles = renderer->createTexture(4, 4, PixelFormat::RGBA8888, tl.data());
+    TextureParameters nearestRepeat;
+    nearestRepeat.minFilter = nearestRepeat.magFilter = 9728;
+    nearestRepeat.wrapS = nearestRepeat.wrapT = 10497;
+    renderer->setTextureParameters(tiles, nearestRepeat);
+    target = renderer->createTexture(32, 32, PixelFormat::RGBA8888, nullptr);
+  }
+
+  // Frame f of a short animation that uses every drawing path the game does.
+  void drawFrame(int f) {
+    SdlRenderer& r = *renderer;
+    if (f == 9) {
+      // Drawn into a target between frames, then shown.
+      const Color4F clear(0, 0, 0, 0);
+      r.beginRenderTarget(target, Rect(0, 0, 32, 32), &clear);
+      r.submit(quad(4, 4, 28, 20, Color4B(120, 60, 0, 160), kNoTexture));
+      r.endRenderTarget();
+    }
+    if (f == 8) {
+      // A texture changed between frames.
+      const std::vector<uint8_t> changed = gradient(64, 64, 42);
+      r.updateTexture(background, 0, 0, 64, 64, changed.data());
+    }
+    r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+    r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), background));  // magnified, bilinear
+    // Still parts: a repeating nearest pattern and a translucent straight-alpha panel; for one
+    // frame each, the same quads with another texture or blend.
+    r.submit(quad(10, 200, 90, 280, Color4B(255, 255, 255, 255), f == 5 ? sprite : tiles, 5.0f));
+    RenderCommand panel = quad(100, 180, 190, 290, Color4B(30, 200, 90, 100), kNoTexture);
+    panel.blend = f == 3 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    r.submit(panel);
+    // A sprite walking across, faded by its opacity (premultiplied colour).
+    const float x = 20.0f + f * 7.5f, y = 60.0f + f * 3.25f;
+    r.submit(quad(x, y, x + 40, y + 40, Color4B(200, 200, 200, 200), sprite));
+    // A spinning fan with colours that vary across it, additive, inside a scissor.
+    RenderCommand scissor;
+    scissor.type = RenderCommandType::PushScissor;
+    scissor.scissor = Rect(120, 20, 70, 120);
+    r.submit(scissor);
+    RenderCommand fan;
+    fan.type = RenderCommandType::Triangles;
+    fan.blend = BlendFunc::ADDITIVE;
+    const float angle = f * 0.4f;
+    for (int k = 0; k < 3; ++k) {
+      const float a0 = angle + k * 2.1f;
+      fan.vertices.push_back(vertex(150, 80, Color4B(255, 40, 40, 200)));
+      fan.vertices.push_back(vertex(150 + 60 * std::cos(a0), 80 + 60 * std::sin(a0), Color4B(40, 255, 40, 120)));
+      fan.vertices.push_back(vertex(150 + 60 * std::cos(a0 + 0.9f), 80 + 60 * std::sin(a0 + 0.9f), Color4B(40, 40, 255, 60)));
+    }
+    r.submit(fan);
+    RenderCommand pop;
+    pop.type = RenderCommandType::PopScissor;
+    r.submit(pop);
+    if (f >= 9) r.submit(quad(60, 230, 124, 294, Color4B(255, 255, 255, 255), target));
+    if (f == 6) {
+      // A texture changed in the middle of a frame: what came before it keeps the old pixels.
+      const std::vector<uint8_t> changed = gradient(16, 16, 99);
+      r.updateTexture(sprite, 0, 0, 16, 16, changed.data());
+      r.submit(quad(150, 250, 180, 280, Color4B(255, 255, 255, 255), sprite));
+    }
+    r.endFrame();
+  }
+
+  std::vector<uint8_t> picture() {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->readScreen(rgba, w, h));
+    return rgba;
+  }
+};
+
+TEST(TiledFrameTest, FramesDrawnInTilesByThreadsMatchFramesDrawnWholeByOne) {
+  for (int threads : {1, 3}) {
+    Rig fast(threads, true);
+    Rig whole(1, false);
+    int stillFrames = 0;
+    for (int f = 0; f < 14; ++f) {
+      // Frames 11 to 13 repeat frame 10 exactly.
+      const int scripted = std::min(f, 10);
+      fast.drawFrame(scripted);
+      whole.drawFrame(scripted);
+      ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f << " with " << threads << " threads";
+      EXPECT_EQ(whole.renderer->getLastDrawnTiles(), whole.renderer->getTileCount()) << "drawing whole draws every tile";
+      if (f == 1 || f == 2) {
+        // Only the sprite and the fan moved: most of the screen is kept.
+        EXPECT_GT(fast.renderer->getLastDrawnTiles(), 0) << "frame " << f;
+        EXPECT_LT(fast.renderer->getLastDrawnTiles(), fast.renderer->getTileCount() / 2) << "frame " << f;
+      }
+      if (f == 6 || f == 8) {
+        EXPECT_EQ(fast.renderer->getLastDrawnTiles(), fast.renderer->getTileCount()) << "changed textures redraw " << f;
+      }
+      if (f > 11) {
+        EXPECT_EQ(fast.renderer->getLastDrawnTiles(), 0) << "a frame like the last draws nothing";
+        ++stillFrames;
+      }
+    }
+    EXPECT_EQ(stillFrames, 2);
+  }
+}
+
+TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
+  auto r = SdlRenderer::createOffscreen(20, 10);
+  ASSERT_NE(r, nullptr);
+  const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+  TextureHandle tex = r->createTexture(1, 1, PixelFormat::RGBA8888, red);
+  r->beginFrame(Color4F(0, 0, 0, 1));
+  r->submit(quad(0, 0, 10, 10, Color4B(255, 255, 255, 255), tex));
+  ASSERT_TRUE(r->updateTexture(tex, 0, 0, 1, 1, green));
+  r->submit(quad(10, 0, 20, 10, Color4B(255, 255, 255, 255), tex));
+  r->endFrame();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(r->readScreen(rgba, w, h));
+  EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), std::vector<uint8_t>({255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + 15 * 4, rgba.begin() + 16 * 4), std::vector<uint8_t>({0, 255, 0, 255}));
+  // The frame after, with the same commands, is all green (and not kept from the old one).
+  r->beginFrame(Color4F(0, 0, 0, 1));
+  r->submit(quad(0, 0, 10, 10, Color4B(255, 255, 255, 255), tex));
+  r->submit(quad(10, 0, 20, 10, Color4B(255, 255, 255, 255), tex));
+  r->endFrame();
+  ASSERT_TRUE(r->readScreen(rgba, w, h));
+  EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), std::vector<uint8_t>({0, 255, 0, 255}));
+}
+
+TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
+  // Premultiplied colours brighter than their alpha (glows drawn with alpha 0) add to what is
+  // there; each channel stops at 255 on its own.
+  struct Case {
+    Color4B source;
+    BlendFunc blend;
+    uint8_t want[3];
+  };
+  const Case cases[] = {
+      {Color4B(200, 10, 250, 0), BlendFunc::ALPHA_PREMULTIPLIED, {255, 110, 255}},
+      {Color4B(200, 10, 250, 255), BlendFunc{1, 1}, {255, 110, 255}},
+      {Color4B(250, 250, 0, 255), BlendFunc::ADDITIVE, {255, 255, 100}},
+  };
+  for (const Case& c : cases) {
+    auto r = SdlRenderer::createOffscreen(4, 4);
+    ASSERT_NE(r, nullptr);
+    r->beginFrame(Color4F(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1));
+    RenderCommand q = quad(0, 0, 4, 4, c.source, kNoTexture);
+    q.blend = c.blend;
+    r->submit(q);
+    r->endFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->readScreen(rgba, w, h));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgba[i], c.want[i], 1) << "channel " << i << " blend " << c.blend.src;
+  }
+}
+
+}  // namespace
