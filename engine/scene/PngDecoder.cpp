@@ -1,6 +1,9 @@
 #include "engine/scene/PngDecoder.h"
 
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,59 @@ inline uint8_t paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
 
+#if defined(__SSE2__)
+// Four channels a pixel: each pixel's bytes are predicted together, in 16-bit lanes. The pixels
+// of a row still go one after the other, each needing the one before it.
+inline __m128i loadPixel(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+// Adds the predictions (16-bit lanes, each 0..255) to the filtered bytes and stores the pixel;
+// returns it, widened, as the next pixel's left neighbour.
+inline __m128i storePixel(uint8_t* out, const uint8_t* in, __m128i prediction) {
+  int32_t v;
+  std::memcpy(&v, in, 4);
+  const __m128i sum = _mm_add_epi8(_mm_cvtsi32_si128(v), _mm_packus_epi16(prediction, prediction));
+  v = _mm_cvtsi128_si32(sum);
+  std::memcpy(out, &v, 4);
+  return _mm_unpacklo_epi8(sum, _mm_setzero_si128());
+}
+
+inline __m128i abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+void subRow4(uint8_t* out, const uint8_t* in, size_t rowBytes) {
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < rowBytes; i += 4) left = storePixel(out + i, in + i, left);
+}
+
+void averageRow4(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowBytes) {
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < rowBytes; i += 4) {
+    left = storePixel(out + i, in + i, _mm_srli_epi16(_mm_add_epi16(left, loadPixel(up + i)), 1));
+  }
+}
+
+void paethRow4(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowBytes) {
+  __m128i a = _mm_setzero_si128();  // left
+  __m128i c = _mm_setzero_si128();  // above left
+  for (size_t i = 0; i < rowBytes; i += 4) {
+    const __m128i b = loadPixel(up + i);
+    const __m128i pa = abs16(_mm_sub_epi16(b, c));
+    const __m128i pb = abs16(_mm_sub_epi16(a, c));
+    const __m128i pc = abs16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
+    // a when pa is smallest (ties to a), else b when pb <= pc, else c.
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+    const __m128i prediction = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bc));
+    a = storePixel(out + i, in + i, prediction);
+    c = b;
+  }
+}
+#endif
+
 // Undoes the filters of `height` rows of `rowBytes` each, every row preceded by its filter byte,
 // moving each row `y + 1` bytes towards the start as it goes: row y is written where its own
 // already-read bytes were, so the previous row (the filters' "up") is intact when it is needed.
@@ -45,6 +101,12 @@ bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
         std::memmove(out, in, rowBytes);
         break;
       case 1:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          subRow4(out, in, rowBytes);
+          break;
+        }
+#endif
         for (size_t i = 0; i < first; ++i) out[i] = in[i];
         for (size_t i = first; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
         break;
@@ -56,12 +118,24 @@ bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
         }
         break;
       case 3:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          averageRow4(out, in, up, rowBytes);
+          break;
+        }
+#endif
         for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
         for (size_t i = first; i < rowBytes; ++i) {
           out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
         }
         break;
       case 4:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          paethRow4(out, in, up, rowBytes);
+          break;
+        }
+#endif
         for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
         for (size_t i = first; i < rowBytes; ++i) {
           out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
