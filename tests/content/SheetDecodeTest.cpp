@@ -1,11 +1,8 @@
 // Every shipped sheet decodes to the same pixels through the game's image path as through
 // SDL2_image (libpng) reading the PNG inside the archive.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +11,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/TextureArchive.h"
+#include "tests/support/LibraryPngDecode.h"
 
 using content_test::Manifest;
+using hftest::decodeWithLibrary;
 
 namespace {
 
@@ -31,23 +30,6 @@ bool pngInside(const std::string& archive, std::vector<uint8_t>& png) {
   png.resize(length);
   return uncompress(png.data(), &length, d + engine::TextureArchive::kHeaderSize, getU32(d + 20)) == Z_OK &&
          length == png.size();
-}
-
-bool decodeWithLibrary(const std::vector<uint8_t>& png, int& w, int& h, std::vector<uint8_t>& rgba) {
-  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
-  if (!s) return false;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!c) return false;
-  w = c->w;
-  h = c->h;
-  rgba.resize(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&rgba[static_cast<size_t>(y) * w * 4], static_cast<const uint8_t*>(c->pixels) + y * c->pitch,
-                static_cast<size_t>(w) * 4);
-  }
-  SDL_FreeSurface(c);
-  return true;
 }
 
 }  // namespace
