@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/PngDecoder.h"
 
 namespace engine {
 namespace {
@@ -53,6 +54,15 @@ bool Image::initWithImageFile(const std::string& filename) {
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  // Our sheets take the quick path; every other file goes through SDL2_image below.
+  {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (PngDecoder::decodeRGBA8(data, size, kMaxSide, pixels, width, height)) {
+      return initWithRawData(std::move(pixels), width, height, false);
+    }
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (rw == nullptr) return false;
   SDL_Surface* loaded = IMG_Load_RW(rw, 1);

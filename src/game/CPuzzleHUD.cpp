@@ -54,9 +54,9 @@ float ContentScale() {
 }
 }  // namespace
 
-CPuzzleHUD* CPuzzleHUD::createHUD(const engine::Rect& rect) {
+CPuzzleHUD* CPuzzleHUD::createHUD(const engine::Rect& rect, bool deferRoundLayers) {
   CPuzzleHUD* hud = new (std::nothrow) CPuzzleHUD();
-  return engine::finishCreate(hud, hud && hud->initHUD(rect));
+  return engine::finishCreate(hud, hud && hud->initHUD(rect, deferRoundLayers));
 }
 
 CPuzzleHUD* CPuzzleHUD::create() {
@@ -73,17 +73,21 @@ CPuzzleHUD::~CPuzzleHUD() {
   }
 }
 
-bool CPuzzleHUD::initHUD(const engine::Rect& rect) {
+bool CPuzzleHUD::initHUD(const engine::Rect& rect, bool deferRoundLayers) {
   if (!Layer::init()) return false;
   setPosition(rect.origin.x - rect.size.width / 2, rect.origin.y - rect.size.height / 2);
   setContentSize(rect.size);
   scheduleUpdate();
   if (CCommonUserData* record = Record()) record->m_pcHUD = this;
   if (CPuzzleUserData* model = Model()) model->m_pcHUD = this;
-  CreatePlayingLayer();
-  CreateGameOverLayer();
+  if (!deferRoundLayers) EnsureRoundLayers();
   CreateTitleScreenLayer();
   return true;
+}
+
+void CPuzzleHUD::EnsureRoundLayers() {
+  if (!m_pcPlayingLayer) CreatePlayingLayer();
+  if (!m_pcGameOverLayer) CreateGameOverLayer();
 }
 
 CPuzzleUserData* CPuzzleHUD::Model() const { return CAppDataAccessHelper::m_pcPuzzleUserData; }
@@ -202,6 +206,7 @@ void CPuzzleHUD::CreateTitleScreenLayer() {
 }
 
 void CPuzzleHUD::PrepareToPlay() {
+  EnsureRoundLayers();
   if (m_sHooks.m_fnMusicSilent) m_sHooks.m_fnMusicSilent();
   for (engine::Node* frame : {static_cast<engine::Node*>(m_pcFrameCenter), static_cast<engine::Node*>(m_pcFrameTop)}) {
     if (!frame) continue;

@@ -148,6 +148,7 @@ void CPuzzleHUD::RemoveGameOverParticle() {
 }
 
 void CPuzzleHUD::DisplayGameOver() {
+  EnsureRoundLayers();
   CCommonUserData* record = Record();
   CPuzzleUserData* model = Model();
   if (!record || !model || !m_pcGameOverLayer) return;

@@ -1,7 +1,4 @@
 // Images, textures, the texture cache and our keyed texture archives.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <memory>
 
 #include "engine/platform/Director.h"
@@ -9,29 +6,14 @@
 #include "engine/scene/TextureArchive.h"
 #include "engine/scene/TextureCache.h"
 #include "tests/drawables/DrawablesFixture.h"
+#include "tests/support/LibraryPngDecode.h"
 
 using namespace engine;
 using hftest::DrawablesTest;
 
 namespace {
 
-// Decodes with SDL2_image (libpng underneath), not with our code.
-bool decodeWithLibrary(const std::vector<uint8_t>& png, int& w, int& h, std::vector<uint8_t>& rgba) {
-  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
-  if (!s) return false;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!c) return false;
-  w = c->w;
-  h = c->h;
-  rgba.clear();
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(c->pixels) + y * c->pitch;
-    rgba.insert(rgba.end(), row, row + w * 4);
-  }
-  SDL_FreeSurface(c);
-  return true;
-}
+using hftest::decodeWithLibrary;
 
 class TextureCacheTest : public DrawablesTest {};
 

@@ -287,9 +287,12 @@ TEST_F(HostileServerRunTest, StaysInsideItsFoldersFetchesOnlyHttpAndLogsNoSecret
 
   // Nothing was written outside the data folders, and no name the server made up exists anywhere.
   EXPECT_EQ(Snapshot(m_dir.path(), allowed), before);
+  // /tmp is shared with every other program on the machine: an entry that vanishes while it is
+  // walked stops the walk there (the error form of increment) instead of throwing out of the test.
   for (const std::string& root : {m_dir.path(), std::string("/tmp")}) {
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied);
-         it != fs::recursive_directory_iterator(); ++it) {
+    std::error_code walkError;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, walkError);
+         it != fs::recursive_directory_iterator(); it.increment(walkError)) {
       if (it.depth() > 4) it.disable_recursion_pending();
       EXPECT_EQ(it->path().filename().string().find(m_sMarker), std::string::npos) << it->path();
     }

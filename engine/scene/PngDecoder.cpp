@@ -1,0 +1,244 @@
+#include "engine/scene/PngDecoder.h"
+
+#include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kColourRGB = 2;
+constexpr uint8_t kColourRGBA = 6;
+
+uint32_t getU32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The predictor of filter 4, without branches: p = a + b - c, and the three distances from p
+// are |b - c|, |a - c| and |a + b - 2c|.
+inline uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bc);
+}
+
+#if defined(__SSE2__)
+// Four channels a pixel: each pixel's bytes are predicted together, in 16-bit lanes. The pixels
+// of a row still go one after the other, each needing the one before it.
+inline __m128i loadPixel(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+// Adds the predictions (16-bit lanes, each 0..255) to the filtered bytes and stores the pixel;
+// returns it, widened, as the next pixel's left neighbour.
+inline __m128i storePixel(uint8_t* out, const uint8_t* in, __m128i prediction) {
+  int32_t v;
+  std::memcpy(&v, in, 4);
+  const __m128i sum = _mm_add_epi8(_mm_cvtsi32_si128(v), _mm_packus_epi16(prediction, prediction));
+  v = _mm_cvtsi128_si32(sum);
+  std::memcpy(out, &v, 4);
+  return _mm_unpacklo_epi8(sum, _mm_setzero_si128());
+}
+
+inline __m128i abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+void subRow4(uint8_t* out, const uint8_t* in, size_t rowBytes) {
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < rowBytes; i += 4) left = storePixel(out + i, in + i, left);
+}
+
+void averageRow4(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowBytes) {
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < rowBytes; i += 4) {
+    left = storePixel(out + i, in + i, _mm_srli_epi16(_mm_add_epi16(left, loadPixel(up + i)), 1));
+  }
+}
+
+void paethRow4(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowBytes) {
+  __m128i a = _mm_setzero_si128();  // left
+  __m128i c = _mm_setzero_si128();  // above left
+  for (size_t i = 0; i < rowBytes; i += 4) {
+    const __m128i b = loadPixel(up + i);
+    const __m128i pa = abs16(_mm_sub_epi16(b, c));
+    const __m128i pb = abs16(_mm_sub_epi16(a, c));
+    const __m128i pc = abs16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
+    // a when pa is smallest (ties to a), else b when pb <= pc, else c.
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+    const __m128i prediction = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bc));
+    a = storePixel(out + i, in + i, prediction);
+    c = b;
+  }
+}
+#endif
+
+// Undoes the filters of `height` rows of `rowBytes` each, every row preceded by its filter byte,
+// moving each row `y + 1` bytes towards the start as it goes: row y is written where its own
+// already-read bytes were, so the previous row (the filters' "up") is intact when it is needed.
+// The first row's "up" is a row of zeros. The first pixel of a row has no left neighbour, so it
+// is done apart and the loops over the rest carry no tests.
+bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
+  const std::vector<uint8_t> zeros(rowBytes, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = buffer + static_cast<size_t>(y) * (rowBytes + 1);
+    const uint8_t filter = in[0];
+    ++in;
+    uint8_t* out = buffer + static_cast<size_t>(y) * rowBytes;
+    const uint8_t* up = y > 0 ? out - rowBytes : zeros.data();
+    const size_t first = bpp < rowBytes ? bpp : rowBytes;
+    switch (filter) {
+      case 0:
+        std::memmove(out, in, rowBytes);
+        break;
+      case 1:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          subRow4(out, in, rowBytes);
+          break;
+        }
+#endif
+        for (size_t i = 0; i < first; ++i) out[i] = in[i];
+        for (size_t i = first; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
+        break;
+      case 2:
+        if (y == 0) {
+          std::memmove(out, in, rowBytes);
+        } else {
+          for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+        }
+        break;
+      case 3:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          averageRow4(out, in, up, rowBytes);
+          break;
+        }
+#endif
+        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
+        for (size_t i = first; i < rowBytes; ++i) {
+          out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
+        }
+        break;
+      case 4:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+          paethRow4(out, in, up, rowBytes);
+          break;
+        }
+#endif
+        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+        for (size_t i = first; i < rowBytes; ++i) {
+          out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+struct Decompressor {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  ~Decompressor() {
+    if (d) libdeflate_free_decompressor(d);
+  }
+};
+
+}  // namespace
+
+bool PngDecoder::decodeRGBA8(const uint8_t* data, size_t size, int maxSide, std::vector<uint8_t>& rgba, int& width,
+                             int& height) {
+  if (data == nullptr || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
+  // IHDR comes first: 13 bytes of header.
+  size_t at = 8;
+  if (getU32(data + at) != 13 || std::memcmp(data + at + 4, "IHDR", 4) != 0) return false;
+  const uint8_t* header = data + at + 8;
+  const uint32_t w = getU32(header);
+  const uint32_t h = getU32(header + 4);
+  const uint8_t depth = header[8];
+  const uint8_t colour = header[9];
+  if (w == 0 || h == 0 || w > static_cast<uint32_t>(maxSide) || h > static_cast<uint32_t>(maxSide)) return false;
+  if (depth != 8 || (colour != kColourRGBA && colour != kColourRGB) || header[10] != 0 || header[11] != 0 ||
+      header[12] != 0) {
+    return false;
+  }
+
+  // The image data may be split over several chunks; one chunk (what our tools write) is inflated
+  // where it lies, more are joined first. Every chunk's checksum is checked, as any reader does.
+  const uint8_t* idat = nullptr;
+  size_t idatSize = 0;
+  std::vector<uint8_t> joined;
+  bool ended = false;
+  while (!ended) {
+    if (size - at < 12) return false;
+    const uint32_t length = getU32(data + at);
+    if (length > size - at - 12) return false;
+    const uint8_t* type = data + at + 4;
+    const uint32_t crc = getU32(data + at + 8 + length);
+    if (libdeflate_crc32(0, type, length + 4) != crc) return false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (idat == nullptr && joined.empty()) {
+        idat = type + 4;
+        idatSize = length;
+      } else {
+        if (joined.empty()) joined.assign(idat, idat + idatSize);
+        joined.insert(joined.end(), type + 4, type + 4 + length);
+      }
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      ended = true;
+    } else if ((type[0] & 0x20) == 0 && std::memcmp(type, "IHDR", 4) != 0) {
+      // A critical chunk we do not know (a palette, say): not ours to read.
+      return false;
+    }
+    at += 12 + length;
+  }
+  if (!joined.empty()) {
+    idat = joined.data();
+    idatSize = joined.size();
+  }
+  if (idat == nullptr) return false;
+
+  const size_t channels = colour == kColourRGBA ? 4 : 3;
+  const size_t rowBytes = static_cast<size_t>(w) * channels;
+  const size_t filtered = (rowBytes + 1) * h;
+  // RGB rows are widened to RGBA afterwards, so the buffer holds whichever is larger.
+  const size_t finalSize = static_cast<size_t>(w) * h * 4;
+  rgba.resize(filtered > finalSize ? filtered : finalSize);
+  Decompressor inflater;
+  if (inflater.d == nullptr) return false;
+  size_t produced = 0;
+  if (libdeflate_zlib_decompress(inflater.d, idat, idatSize, rgba.data(), filtered, &produced) != LIBDEFLATE_SUCCESS ||
+      produced != filtered) {
+    return false;
+  }
+  if (!unfilterInPlace(rgba.data(), rowBytes, static_cast<int>(h), channels)) return false;
+  if (channels == 3) {
+    // From the last pixel back, so no pixel is overwritten before it is read.
+    for (size_t i = static_cast<size_t>(w) * h; i-- > 0;) {
+      uint8_t* dst = &rgba[i * 4];
+      const uint8_t* src = &rgba[i * 3];
+      const uint8_t r = src[0], g = src[1], b = src[2];
+      dst[0] = r;
+      dst[1] = g;
+      dst[2] = b;
+      dst[3] = 255;
+    }
+  }
+  rgba.resize(finalSize);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace engine
