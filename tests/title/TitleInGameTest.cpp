@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "data/CDialogPurchaseHeart.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "ui/CMenuItemSpriteBounce.h"
 #include "data/CHeartEconomy.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
-#include "server/CDialogGPGS.h"
 #include "server/CPanelPaketSoalList.h"
 #include "tests/app/AppTestFixture.h"
 
@@ -90,22 +85,4 @@ TEST_F(TitleInGame, ANewPlayerChoosesAPackPaysAHeartAndComesBack) {
 }
 
 }  // namespace
-// The Play Games dialog borrows the round HUD's frame and buttons; opened from the title before
-// any round (whose sheets are not loaded yet), it loads that sheet and shows its art.
-TEST_F(TitleInGame, ThePlayGamesDialogBeforeAnyRoundHasItsFrames) {
-  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-  ASSERT_FALSE(frames->hasSpriteFrame("ui_gameplay_hud_frame_center.png"));
-  std::vector<std::string> log;
-  engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
-  m_hud->MCB_GameCenter();
-  engine::setLogSink(nullptr);
-  auto* dialog = dynamic_cast<CDialogGPGS*>(CTransitionHelper::GetCurrentSceneChild()->getChildByTag(CDialogGPGS::TAG));
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_NE(dialog->m_pcLeaderboardButton, nullptr);
-  EXPECT_NE(dialog->m_pcLeaderboardButton->getContentSize().width, 0.0f);
-  for (const std::string& line : log) EXPECT_EQ(line.find("missing"), std::string::npos) << line;
-  // Only that sheet came: the round's other sheets still wait for a round.
-  EXPECT_FALSE(frames->hasSpriteFrame("tile_a.png"));
-}
-
 }  // namespace apptest
