@@ -53,10 +53,9 @@ void NextStarTarget(int score, int* star, int* points) {
 
 }  // namespace
 
-CPuzzleBoardLayer* CPuzzleBoardLayer::createPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud,
-                                                             bool deferRoundArt) {
+CPuzzleBoardLayer* CPuzzleBoardLayer::createPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud) {
   CPuzzleBoardLayer* layer = new CPuzzleBoardLayer();
-  if (layer->initPuzzleBoardLayer(shared, rect, hud, deferRoundArt)) {
+  if (layer->initPuzzleBoardLayer(shared, rect, hud)) {
     layer->autorelease();
     return layer;
   }
@@ -64,10 +63,9 @@ CPuzzleBoardLayer* CPuzzleBoardLayer::createPuzzleBoardLayer(bool shared, const 
   return nullptr;
 }
 
-bool CPuzzleBoardLayer::initPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud, bool deferRoundArt) {
+bool CPuzzleBoardLayer::initPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud) {
   if (!engine::Layer::init()) return false;
   m_bSharedModel = shared;
-  m_bDeferRoundArt = deferRoundArt;
   m_pcCommonUserData = CAppDataAccessHelper::m_pcCommonUserData;
   if (shared) {
     m_pcPuzzleUserData = CAppDataAccessHelper::m_pcPuzzleUserData;
@@ -97,21 +95,10 @@ bool CPuzzleBoardLayer::initPuzzleBoardLayer(bool shared, const engine::Rect& re
   m_pcTouchListener->onTouchesCancelled = m_pcTouchListener->onTouchesEnded;
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pcTouchListener, this);
 
-  m_pcTileContainer = engine::Node::create();
-  addChild(m_pcTileContainer, 0);
-  // The title screen covers the board, so its art waits for the first round: the round sheets
-  // are many megabytes of pixels a launch need not decode.
-  if (!m_bDeferRoundArt) CreateRoundArt();
-
-  DestroyContent();
-  return true;
-}
-
-void CPuzzleBoardLayer::CreateRoundArt() {
-  if (m_pcBackground) return;
   // The batch node's sheet ships with the puzzle screen; a board made before it is loaded (or in
   // a test) works without one.
   m_pcBatchNode = engine::SpriteBatchNode::create("tex_bead.pvr.ccz", 32);
+  m_pcTileContainer = engine::Node::create();
   const char* background = "ui_gameplay_background2.png";
   if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(background)) {
     m_pcBackground = engine::Sprite::createWithSpriteFrameName(background);
@@ -119,10 +106,13 @@ void CPuzzleBoardLayer::CreateRoundArt() {
     engine::log("[CPuzzleBoardLayer] background frame %s is not loaded", background);
     m_pcBackground = engine::Sprite::create();
   }
-  const engine::Size size = getContentSize();
-  m_pcBackground->setPosition(size.width / 2, size.height / 2);
+  m_pcBackground->setPosition(rect.size.width / 2, rect.size.height / 2);
   addChild(m_pcBackground, -1);
+  addChild(m_pcTileContainer, 0);
   if (m_pcBatchNode) addChild(m_pcBatchNode, 0);
+
+  DestroyContent();
+  return true;
 }
 
 CPuzzleBoardLayer::~CPuzzleBoardLayer() {
@@ -152,7 +142,6 @@ void CPuzzleBoardLayer::DestroyContent() {
 }
 
 bool CPuzzleBoardLayer::PrepareToPlay() {
-  CreateRoundArt();
   DestroyContent();
   CPuzzleUserData& model = *m_pcPuzzleUserData;
   bool playable = true;

@@ -66,15 +66,10 @@ class CPuzzleBoardLayer : public engine::Layer {
   static constexpr float REWIND_INTERVAL = 0.016667f;
 
   // `rect` gives the layer's centre (origin) and size: the layer sits at centre − size / 2.
-  // With `deferRoundArt` the background and the tile batch wait for the first PrepareToPlay, so
-  // a board made under the title screen decodes none of the round sheets.
-  static CPuzzleBoardLayer* createPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud,
-                                                   bool deferRoundArt = false);
-  bool initPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud, bool deferRoundArt = false);
+  static CPuzzleBoardLayer* createPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud);
+  bool initPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud);
   ~CPuzzleBoardLayer() override;
 
-  // The background and the tile batch node, made once (from the round sheets).
-  void CreateRoundArt();
   void DestroyContent();
   // False when the pack had no words: nothing is placed, nothing can be tapped, and the HUD shows
   // why (the caller keeps the player on the prepared screen).
@@ -115,7 +110,6 @@ class CPuzzleBoardLayer : public engine::Layer {
   engine::Node* m_pcTileContainer = nullptr;
   engine::Sprite* m_pcBackground = nullptr;
   engine::SpriteBatchNode* m_pcBatchNode = nullptr;
-  bool m_bDeferRoundArt = false;
   bool m_bPlaying = false;
   bool m_bGameOver = false;
   int32_t m_iExtendState = 0;  // 0 no continue used, 1 offered or awaited (frozen), 2 used

@@ -54,9 +54,9 @@ float ContentScale() {
 }
 }  // namespace
 
-CPuzzleHUD* CPuzzleHUD::createHUD(const engine::Rect& rect, bool deferRoundLayers) {
+CPuzzleHUD* CPuzzleHUD::createHUD(const engine::Rect& rect) {
   CPuzzleHUD* hud = new (std::nothrow) CPuzzleHUD();
-  return engine::finishCreate(hud, hud && hud->initHUD(rect, deferRoundLayers));
+  return engine::finishCreate(hud, hud && hud->initHUD(rect));
 }
 
 CPuzzleHUD* CPuzzleHUD::create() {
@@ -73,21 +73,17 @@ CPuzzleHUD::~CPuzzleHUD() {
   }
 }
 
-bool CPuzzleHUD::initHUD(const engine::Rect& rect, bool deferRoundLayers) {
+bool CPuzzleHUD::initHUD(const engine::Rect& rect) {
   if (!Layer::init()) return false;
   setPosition(rect.origin.x - rect.size.width / 2, rect.origin.y - rect.size.height / 2);
   setContentSize(rect.size);
   scheduleUpdate();
   if (CCommonUserData* record = Record()) record->m_pcHUD = this;
   if (CPuzzleUserData* model = Model()) model->m_pcHUD = this;
-  if (!deferRoundLayers) EnsureRoundLayers();
+  CreatePlayingLayer();
+  CreateGameOverLayer();
   CreateTitleScreenLayer();
   return true;
-}
-
-void CPuzzleHUD::EnsureRoundLayers() {
-  if (!m_pcPlayingLayer) CreatePlayingLayer();
-  if (!m_pcGameOverLayer) CreateGameOverLayer();
 }
 
 CPuzzleUserData* CPuzzleHUD::Model() const { return CAppDataAccessHelper::m_pcPuzzleUserData; }
@@ -206,7 +202,6 @@ void CPuzzleHUD::CreateTitleScreenLayer() {
 }
 
 void CPuzzleHUD::PrepareToPlay() {
-  EnsureRoundLayers();
   if (m_sHooks.m_fnMusicSilent) m_sHooks.m_fnMusicSilent();
   for (engine::Node* frame : {static_cast<engine::Node*>(m_pcFrameCenter), static_cast<engine::Node*>(m_pcFrameTop)}) {
     if (!frame) continue;

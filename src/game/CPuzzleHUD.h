@@ -78,20 +78,15 @@ class CPuzzleHUD : public engine::Layer {
   static const engine::Color3B ANSWERED_TINT;  // (255, 217, 2)
 
   // `rect` gives the HUD's centre (origin) and size: the HUD sits at centre − size / 2.
-  // With `deferRoundLayers` the playing layer and the result panel wait for the first round
-  // (PrepareToPlay or DisplayGameOver): a HUD made for the title screen then needs none of the
-  // round sheets.
-  static CPuzzleHUD* createHUD(const engine::Rect& rect, bool deferRoundLayers = false);
+  static CPuzzleHUD* createHUD(const engine::Rect& rect);
   // The HUD over the whole design area.
   static CPuzzleHUD* create();
-  bool initHUD(const engine::Rect& rect, bool deferRoundLayers = false);
+  bool initHUD(const engine::Rect& rect);
   ~CPuzzleHUD() override;
 
   void CreatePlayingLayer();
   void CreateGameOverLayer();
   void CreateTitleScreenLayer();
-  // The playing layer and the result panel, made once.
-  void EnsureRoundLayers();
 
   // A new round's HUD, and the moment its start tile is tapped.
   void PrepareToPlay();

@@ -148,7 +148,6 @@ void CPuzzleHUD::RemoveGameOverParticle() {
 }
 
 void CPuzzleHUD::DisplayGameOver() {
-  EnsureRoundLayers();
   CCommonUserData* record = Record();
   CPuzzleUserData* model = Model();
   if (!record || !model || !m_pcGameOverLayer) return;

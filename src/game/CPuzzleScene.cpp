@@ -1,7 +1,6 @@
 #include "game/CPuzzleScene.h"
 
 #include <cstdlib>
-#include <iterator>
 
 #include "app/CGameApplication.h"
 #include "app/CTransitionHelper.h"
@@ -35,10 +34,6 @@ const char* const CPuzzleScene::SHEETS[6] = {
     "ui_gameplay_hud.plist",    "ui_gameplay_tile.plist", "ui_play_complete.plist",
 };
 
-const char* const CPuzzleScene::TITLE_SHEETS[2] = {"ui_home_background.plist", "ui_home_hud.plist"};
-const char* const CPuzzleScene::ROUND_SHEETS[4] = {
-    "ui_gameplay_background2.plist", "ui_gameplay_hud.plist", "ui_gameplay_tile.plist", "ui_play_complete.plist"};
-
 const char* const CPuzzleScene::PRELOAD_SOUNDS[24] = {
     "se_bgm_switch.mp3",  "se_answered.mp3",        "se_bomb_explode.mp3", "se_coin.mp3",
     "se_extend.mp3",      "se_heart.mp3",           "se_levelup_chime.mp3", "se_levelup_clap.mp3",
@@ -66,27 +61,17 @@ CPuzzleScene* CPuzzleScene::create() {
   return nullptr;
 }
 
-namespace {
-void LoadSheets(const char* const* sheets, size_t count) {
-  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-  for (size_t i = 0; i < count; ++i) {
-    if (!frames->addSpriteFramesWithFile(sheets[i])) engine::log("[CPuzzleScene] sheet %s did not load", sheets[i]);
-  }
-}
-}  // namespace
-
 void CPuzzleScene::loadResources() {
-  // Only what the title screen shows: the round sheets are more than half of the pixels, and a
-  // launch that decodes them keeps the player waiting for art they may not see for a while.
-  LoadSheets(TITLE_SHEETS, std::size(TITLE_SHEETS));
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+  for (const char* sheet : SHEETS) {
+    if (!frames->addSpriteFramesWithFile(sheet)) engine::log("[CPuzzleScene] sheet %s did not load", sheet);
+  }
   CTransitionHelper* helper = Helper();
   for (const char* sound : PRELOAD_SOUNDS) helper->AudioSFXPreload(sound);
   helper->AudioBGMPlay(K_BGM_SILENT);
   helper->AudioSFXPreloadOld(kOldScoreSound);
   engine::AnimationCacheLoader::addAnimationsWithFile(kAnimationFile);
 }
-
-void CPuzzleScene::loadRoundResources() { LoadSheets(ROUND_SHEETS, std::size(ROUND_SHEETS)); }
 
 void CPuzzleScene::releaseResources() {
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -129,14 +114,14 @@ void CPuzzleScene::ApplyPushToken() {
 
 void CPuzzleScene::BuildLayers() {
   if (!m_pcHUD) {
-    m_pcHUD = CPuzzleHUD::createHUD(m_sHUDRect, true);
+    m_pcHUD = CPuzzleHUD::createHUD(m_sHUDRect);
     if (m_pcHUD) {
       addChild(m_pcHUD, HUD_TAG, HUD_TAG);
       WireHUDHooks();
     }
   }
   if (!m_pcBoard) {
-    m_pcBoard = CPuzzleBoardLayer::createPuzzleBoardLayer(true, m_sBoardRect, m_pcHUD, true);
+    m_pcBoard = CPuzzleBoardLayer::createPuzzleBoardLayer(true, m_sBoardRect, m_pcHUD);
     if (m_pcBoard) {
       addChild(m_pcBoard, BOARD_TAG, BOARD_TAG);
       WireBoardHooks();
@@ -231,8 +216,6 @@ void CPuzzleScene::TriggerToPlay(K_GAME_MODE mode, int packId) {
 void CPuzzleScene::PrepareToPlay() {
   m_bPlayTriggered = false;
   m_bGameOverShown = false;
-  // The screen is black here, between the two fades: the one pause the sheets cost is not seen.
-  loadRoundResources();
   if (m_pcBoard) m_pcBoard->PrepareToPlay();
   HUDPrepareToPlay();
   CCustomAction::PerformTransitionIn(m_pcTransitionLayer, 0.0f, FADE_DURATION);

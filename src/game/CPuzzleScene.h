@@ -29,14 +29,8 @@ class CPuzzleScene : public CKeyResponderLayer {
 
   static void loadResources();
   static void releaseResources();
-  // The round's own sheets, loaded once before the first round is prepared (while the screen is
-  // black between the title and the round) and kept until the screen is left; safe to call again.
-  static void loadRoundResources();
-  // The sheets and sounds the screen uses, in load order: the title's sheets come with
-  // loadResources, the rest (ROUND_SHEETS) with loadRoundResources.
+  // The sheets and sounds the screen loads, in load order.
   static const char* const SHEETS[6];
-  static const char* const TITLE_SHEETS[2];
-  static const char* const ROUND_SHEETS[4];
   static const char* const PRELOAD_SOUNDS[24];
 
   void BuildLayers();

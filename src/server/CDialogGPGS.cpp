@@ -4,15 +4,9 @@
 #include "data/CBuildConfig.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/CPuzzleHUD.h"
 #include "ui/CMenuItemSpriteBounce.h"
 #include "ui/LayoutGlobals.h"
-
-namespace {
-constexpr const char* kSheetName = "ui_gameplay_hud.plist";
-constexpr const char* kFrameName = "ui_gameplay_hud_frame_center.png";
-}  // namespace
 
 CDialogGPGS* CDialogGPGS::create() {
   auto* dialog = new (std::nothrow) CDialogGPGS();
@@ -26,11 +20,7 @@ CDialogGPGS* CDialogGPGS::create() {
 
 bool CDialogGPGS::init() {
   if (!initDialog(nullptr, DARKEN_LAYER_ALPHA)) return false;
-  // The dialog borrows the round HUD's frame and buttons; opened from the title screen before any
-  // round, their sheet is not loaded yet (the puzzle screen lets it go with the rest).
-  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-  if (!frames->hasSpriteFrame(kFrameName)) frames->addSpriteFramesWithFile(kSheetName);
-  engine::Sprite* frame = CPuzzleHUD::CreateFrameSprite(kFrameName);
+  engine::Sprite* frame = CPuzzleHUD::CreateFrameSprite("ui_gameplay_hud_frame_center.png");
   frame->setCascadeColorEnabled(true);
   frame->setCascadeOpacityEnabled(true);
   m_pcCentre->addChild(frame);

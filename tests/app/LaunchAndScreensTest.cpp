@@ -110,7 +110,7 @@ TEST_F(LaunchTest, ComicSeenGoesStraightToThePuzzleScreenAndNeverHoldsTwoScreens
   bool both = false;
   for (int i = 0; i < 6 * 60 && Helper()->GetCurrentScene() != K_SCENE_PUZZLE; ++i) {
     m_harness->step();
-    both = both || (frames->hasSpriteFrame("boot_melqar.png") && frames->hasSpriteFrame("ui_home_background.png"));
+    both = both || (frames->hasSpriteFrame("boot_melqar.png") && frames->hasSpriteFrame("ui_gameplay_background2.png"));
   }
   EXPECT_FALSE(both);
   ASSERT_EQ(Helper()->GetCurrentScene(), K_SCENE_PUZZLE);
@@ -118,10 +118,8 @@ TEST_F(LaunchTest, ComicSeenGoesStraightToThePuzzleScreenAndNeverHoldsTwoScreens
   ASSERT_NE(scene, nullptr);
   EXPECT_NE(scene->GetPuzzleHUD(), nullptr);
   EXPECT_NE(scene->GetPuzzleBoardLayer(), nullptr);
-  EXPECT_TRUE(frames->hasSpriteFrame("ui_home_background.png"));
+  EXPECT_TRUE(frames->hasSpriteFrame("ui_gameplay_background2.png"));
   EXPECT_TRUE(CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen);
-  // The round's sheets wait for the first round.
-  EXPECT_FALSE(frames->hasSpriteFrame("ui_gameplay_background2.png"));
 }
 
 TEST_F(LaunchTest, ComicTapsNeverTurnFasterThanTheSwapAndTheNinthRequestSavesTheComicAsSeen) {

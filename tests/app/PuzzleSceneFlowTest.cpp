@@ -5,11 +5,7 @@
 #include <filesystem>
 
 #include "AppTestFixture.h"
-#include "engine/base/Log.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
@@ -70,43 +66,6 @@ TEST_F(PuzzleSceneTest, ReplayTappedTwiceStartsOneRoundAndSavesTheCount) {
   m_harness->advance(0.25f);
   EXPECT_FALSE(m_scene->GetTransitionLayer()->isVisible());
   EXPECT_EQ(Record().m_mData["TotalPlayGlobal"].asInt(), 1);
-}
-
-// The title holds only its own sheets; the round's come while the screen is black before the
-// first round, every sprite of the round finds its frame, and they stay for the rounds after.
-TEST_F(PuzzleSceneTest, TheRoundSheetsArriveWithTheFirstRoundAndStayForTheNext) {
-  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-  const char* const roundFrames[] = {"ui_gameplay_background2.png", "ui_gameplay_hud_frame_top.png", "tile_a.png",
-                                     "tile_zpecial_start.png", "ui_play_complete_frame.png"};
-  for (const char* frame : roundFrames) EXPECT_FALSE(frames->hasSpriteFrame(frame)) << frame;
-  EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey("tex_bead.pvr.ccz"), nullptr);
-  EXPECT_TRUE(frames->hasSpriteFrame("ui_home_background.png"));
-  EXPECT_EQ(m_scene->GetPuzzleHUD()->m_pcPlayingLayer, nullptr);
-
-  std::vector<std::string> log;
-  engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
-  for (int round = 0; round < 2; ++round) {
-    StartRound();
-    for (const char* frame : roundFrames) EXPECT_TRUE(frames->hasSpriteFrame(frame)) << frame;
-    EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey("tex_bead.pvr.ccz"), nullptr);
-    ASSERT_NE(m_board->m_pcBackground, nullptr);
-    EXPECT_NE(m_board->m_pcBackground->getTexture(), nullptr);
-    CPuzzleHUD* hud = m_scene->GetPuzzleHUD();
-    ASSERT_NE(hud->m_pcPlayingLayer, nullptr);
-    EXPECT_TRUE(hud->m_pcPlayingLayer->isVisible());
-    ASSERT_NE(hud->m_pcFrameTop, nullptr);
-    EXPECT_NE(hud->m_pcFrameTop->getTexture(), nullptr);
-    EXPECT_FALSE(Model().m_vTileEntities.empty());
-    m_scene->TriggerTitleScreen();
-    m_harness->advance(0.5f);
-    ASSERT_TRUE(Model().m_bTitleScreen);
-    for (const char* frame : roundFrames) EXPECT_TRUE(frames->hasSpriteFrame(frame)) << frame;
-  }
-  engine::setLogSink(nullptr);
-  for (const std::string& line : log) {
-    EXPECT_EQ(line.find("missing"), std::string::npos) << line;
-    EXPECT_EQ(line.find("not loaded"), std::string::npos) << line;
-  }
 }
 
 TEST_F(PuzzleSceneTest, EveryFifthRoundOverThePlayersLifeArmsTheHeartTile) {
