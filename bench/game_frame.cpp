@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 #include <filesystem>
 #include <map>
@@ -100,17 +101,46 @@ bool RowOnScreen(const engine::Node* row, float height) {
 
 // A launched game on its own writable folder, the server pointed at a closed port, set up as the
 // app tests set theirs up.
+// How a benchmark's frames are drawn: the argument of each frame benchmark.
+enum ERenderMode {
+  K_RENDER_HEADLESS = 0,     // update and draw submission to the null renderer
+  K_RENDER_SOFTWARE = 1,     // the desktop renderer as the game runs it (threads, unchanged tiles kept)
+  K_RENDER_EVERY_PIXEL = 2,  // the same, but every frame draws every pixel
+  K_RENDER_ONE_THREAD = 3,   // every pixel of every frame on one thread
+};
+
+const char* RenderModeLabel(int mode) {
+  switch (mode) {
+    case K_RENDER_SOFTWARE: return "software 720x1280";
+    case K_RENDER_EVERY_PIXEL: return "software 720x1280, every pixel each frame";
+    case K_RENDER_ONE_THREAD: return "software 720x1280, every pixel each frame, one thread";
+    default: return "headless";
+  }
+}
+
+// CPU time of the whole process (the renderer's other threads included).
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 class GameSession {
  public:
-  explicit GameSession(bool software) {
+  explicit GameSession(int renderMode) {
     apptest::PrepareEngine(m_cDir, &m_pcAudio);
     m_pcHarness = std::make_unique<hftest::HeadlessHarness>(engine::Size(kWidth, kHeight), 1.0f);
     engine::AudioEngine::setBackend(m_pcAudio);
 #if HF_BENCH_HAVE_SOFTWARE_RENDERER
-    if (software) {
+    if (renderMode != K_RENDER_HEADLESS) {
       auto renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
       m_bSoftware = renderer != nullptr;
-      if (renderer) m_pcHarness->director()->setRenderer(std::move(renderer));
+      if (renderer) {
+        renderer->setReuseUnchangedTiles(renderMode == K_RENDER_SOFTWARE);
+        if (renderMode == K_RENDER_ONE_THREAD) renderer->setRasterThreads(1);
+        m_pcSoftware = renderer.get();
+        m_pcHarness->director()->setRenderer(std::move(renderer));
+      }
     }
 #endif
     m_pcApp = std::make_unique<CGameApplication>();
@@ -125,6 +155,25 @@ class GameSession {
 
   bool launched() const { return m_bLaunched; }
   bool software() const { return m_bSoftware; }
+  // After each measured frame: the share of the screen's tiles the renderer drew.
+  void CountTiles() {
+#if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    if (m_pcSoftware && m_pcSoftware->getTileCount() > 0) {
+      m_dTilesDrawn += static_cast<double>(m_pcSoftware->getLastDrawnTiles()) / m_pcSoftware->getTileCount();
+      ++m_iTileFrames;
+    }
+#endif
+  }
+  // The software counters of a benchmark: threads, tiles drawn, CPU of all threads per frame.
+  void ReportRenderer(benchmark::State& state, double cpuSeconds) const {
+    if (!m_bSoftware) return;
+#if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    state.counters["threads"] = m_pcSoftware->getRasterThreads();
+#endif
+    state.counters["tiles_drawn_pct"] = m_iTileFrames ? 100.0 * m_dTilesDrawn / m_iTileFrames : 0.0;
+    state.counters["process_cpu_ms"] =
+        state.iterations() ? 1000.0 * cpuSeconds / static_cast<double>(state.iterations()) : 0.0;
+  }
 
   static CPuzzleScene* Puzzle() {
     CTransitionHelper* helper = CTransitionHelper::peekInstance();
@@ -160,6 +209,11 @@ class GameSession {
   std::shared_ptr<engine::RecordingAudioBackend> m_pcAudio;
   std::unique_ptr<hftest::HeadlessHarness> m_pcHarness;
   std::unique_ptr<CGameApplication> m_pcApp;
+#if HF_BENCH_HAVE_SOFTWARE_RENDERER
+  engine::SdlRenderer* m_pcSoftware = nullptr;  // owned by the director
+#endif
+  double m_dTilesDrawn = 0.0;
+  int m_iTileFrames = 0;
   bool m_bLaunched = false;
   bool m_bSoftware = false;
 };
@@ -174,9 +228,10 @@ bool SkipWithoutRenderer(benchmark::State& state, bool software) {
 
 // The title screen, idle, after the comic was tapped through.
 void BM_TitleFrame(benchmark::State& state) {
-  const bool software = state.range(0) != 0;
+  const int mode = static_cast<int>(state.range(0));
+  const bool software = mode != K_RENDER_HEADLESS;
   if (SkipWithoutRenderer(state, software)) return;
-  GameSession game(software);
+  GameSession game(mode);
   CAutoplayBot bot(1, 0);
   if (!game.launched() ||
       !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
@@ -185,7 +240,12 @@ void BM_TitleFrame(benchmark::State& state) {
   }
   // Let the screen's entrance finish without the bot, which would start a round.
   for (int i = 0; i < 120; ++i) game.Step(nullptr);
-  for (auto _ : state) game.Step(nullptr);
+  const double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) {
+    game.Step(nullptr);
+    game.CountTiles();
+  }
+  game.ReportRenderer(state, ProcessCpuSeconds() - cpuBefore);
   // Then, untimed: how many of 60 frames draw exactly what the frame before drew (headless only).
   engine::NullRenderer* null = dynamic_cast<engine::NullRenderer*>(engine::Director::getInstance()->getRenderer());
   std::vector<engine::RenderCommand> previous;
@@ -214,9 +274,9 @@ void BM_TitleFrame(benchmark::State& state) {
   state.counters["draws"] = game.DrawCount();
   state.counters["budget_pct"] = benchmark::Counter(
       state.iterations() * (1.0 / 60.0) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(software ? "software 720x1280" : "headless");
+  state.SetLabel(RenderModeLabel(mode));
 }
-BENCHMARK(BM_TitleFrame)->ArgName("software")->Arg(0)->Arg(1)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleFrame)->ArgName("software")->DenseRange(0, 3)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 // Plays a round so that the board stays busy, through the game's own paths only: before each
 // frame it picks the kind of the next row the way the challenge timer and the special countdowns
@@ -352,9 +412,10 @@ SBoardLoad MeasureLoad(const CPuzzleUserData& model, const CPuzzleScene& scene) 
 // A busy round some seconds in: the board filled from top to bottom, specials falling, the
 // player's taps sending letters, coins and scores flying while particles burn and smoke.
 void BM_BusyRoundFrame(benchmark::State& state) {
-  const bool software = state.range(0) != 0;
+  const int mode = static_cast<int>(state.range(0));
+  const bool software = mode != K_RENDER_HEADLESS;
   if (SkipWithoutRenderer(state, software)) return;
-  GameSession game(software);
+  GameSession game(mode);
   // The bot brings the round on (comic, title, start tile, tutorial pages) and taps no letter.
   CAutoplayBot bot(1, 0);
   auto playing = [&] {
@@ -389,14 +450,18 @@ void BM_BusyRoundFrame(benchmark::State& state) {
   double columns[4] = {0, 0, 0, 0};
   double specials = 0, particles = 0, letters = 0, credits = 0;
   int leastFilled = 1 << 30;
+  double cpu = 0.0;
   for (auto _ : state) {
     if (!stillPlaying()) {
       engine::log("[bench] the round stopped after %lld measured frames", static_cast<long long>(state.iterations()));
       state.SkipWithError("the round stopped (a mistake or its end) while measured");
       break;
     }
+    const double cpuBefore = ProcessCpuSeconds();
     frame();
+    cpu += ProcessCpuSeconds() - cpuBefore;
     state.PauseTiming();
+    game.CountTiles();
     const SBoardLoad load = MeasureLoad(model, *scene);
     for (int c = 0; c < 4; ++c) {
       columns[c] += load.m_aiColumnTiles[c];
@@ -408,6 +473,7 @@ void BM_BusyRoundFrame(benchmark::State& state) {
     credits += load.m_iFlyingCredits;
     state.ResumeTiming();
   }
+  game.ReportRenderer(state, cpu);
   const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
   // Averages over the measured frames; a column holds at most BOARD_HEIGHT / tile height tiles.
   for (int c = 0; c < 4; ++c) state.counters["col" + std::to_string(c + 1)] = columns[c] / frames;
@@ -424,8 +490,8 @@ void BM_BusyRoundFrame(benchmark::State& state) {
   state.counters["draws"] = game.DrawCount();
   state.counters["budget_pct"] = benchmark::Counter(
       state.iterations() * (1.0 / 60.0) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(software ? "software 720x1280" : "headless");
+  state.SetLabel(RenderModeLabel(mode));
 }
-BENCHMARK(BM_BusyRoundFrame)->ArgName("software")->Arg(0)->Arg(1)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyRoundFrame)->ArgName("software")->DenseRange(0, 3)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
