@@ -212,6 +212,9 @@ bool PngDecoder::decodeRGBA8(const uint8_t* data, size_t size, int maxSide, std:
   const size_t channels = colour == kColourRGBA ? 4 : 3;
   const size_t rowBytes = static_cast<size_t>(w) * channels;
   const size_t filtered = (rowBytes + 1) * h;
+  // Deflate cannot expand data more than about 1032 times: a small file whose header claims a
+  // huge picture is refused before its pixels are allocated.
+  if (filtered / 1032 > idatSize + 64) return false;
   // RGB rows are widened to RGBA afterwards, so the buffer holds whichever is larger.
   const size_t finalSize = static_cast<size_t>(w) * h * 4;
   rgba.resize(filtered > finalSize ? filtered : finalSize);

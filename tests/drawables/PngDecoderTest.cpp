@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -138,4 +140,33 @@ TEST(PngDecoderTest, DamagedOrCutFilesAreRefused) {
 
   // A side beyond the limit is not decoded at all.
   EXPECT_FALSE(engine::PngDecoder::decodeRGBA8(png.data(), png.size(), 15, out, w, h));
+}
+
+TEST(PngDecoderTest, ATinyFileClaimingAHugePictureIsRefusedBeforeItsPixelsAreAllocated) {
+  // Well formed, every checksum right: a 16000 x 16000 header over a few bytes of image data
+  // (which could never inflate to the gigabyte the header asks for).
+  auto chunk = [](std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start)));
+    out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+  };
+  std::vector<uint8_t> row(1 + 16 * 4, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(row.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size())), Z_OK);
+  packed.resize(packedSize);
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const uint32_t side = 16000;
+  chunk(file, "IHDR", {uint8_t(side >> 24), uint8_t(side >> 16), uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 24),
+                       uint8_t(side >> 16), uint8_t(side >> 8), uint8_t(side), 8, 6, 0, 0, 0});
+  chunk(file, "IDAT", packed);
+  chunk(file, "IEND", {});
+  std::vector<uint8_t> out;
+  int w = 0, h = 0;
+  EXPECT_FALSE(engine::PngDecoder::decodeRGBA8(file.data(), file.size(), engine::Image::kMaxSide, out, w, h));
+  EXPECT_LT(out.capacity(), size_t(1) << 20) << "refused without allocating the claimed picture";
 }
