@@ -171,9 +171,10 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   m_drawnTiles.store(static_cast<int>(m_dirtyTiles.size()));
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   m_nextTile.store(0);
-  // Waking the other threads costs more than a few tiles take to draw.
-  constexpr size_t kTilesWorthSharing = 12;
-  if (!m_workers.empty() && m_dirtyTiles.size() >= kTilesWorthSharing) {
+  // Sharing a frame makes it ready sooner but costs more CPU in all (waking the threads, setting
+  // triangles up in more tiles): an idle screen's few changed tiles are drawn on this thread.
+  const size_t worthSharing = static_cast<size_t>(std::max(12, m_tileCount / 4));
+  if (!m_workers.empty() && m_dirtyTiles.size() >= worthSharing) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       ++m_generation;
