@@ -52,10 +52,13 @@ std::vector<uint8_t> gradient(int w, int h, int seed) {
 struct Rig {
   std::unique_ptr<SdlRenderer> renderer;
   TextureHandle background = kNoTexture, sprite = kNoTexture, tiles = kNoTexture, target = kNoTexture;
+  TextureHandle opaque = kNoTexture, holed = kNoTexture, framed = kNoTexture;
 
-  Rig(int threads, bool reuse) : renderer(SdlRenderer::createOffscreen(kWidth, kHeight)) {
-    renderer->setRasterThreads(threads);
-    renderer->setReuseUnchangedTiles(reuse);
+  // `fast`: the renderer as the game runs it; otherwise every pixel of every layer, one thread.
+  explicit Rig(bool fast, int threads = 1) : renderer(SdlRenderer::createOffscreen(kWidth, kHeight)) {
+    renderer->setRasterThreads(fast ? threads : 1);
+    renderer->setReuseUnchangedTiles(fast);
+    renderer->setSkipHiddenPixels(fast);
     const std::vector<uint8_t> bg = gradient(64, 64, 1), sp = gradient(16, 16, 7), tl = gradient(4, 4, 3);
     background = renderer->createTexture(64, 64, PixelFormat::RGBA8888, bg.data());
     sprite = renderer->createTexture(16, 16, PixelFormat::RGBA8888, sp.data());
@@ -65,6 +68,24 @@ struct Rig {
     nearestRepeat.wrapS = nearestRepeat.wrapT = 10497;
     renderer->setTextureParameters(tiles, nearestRepeat);
     target = renderer->createTexture(32, 32, PixelFormat::RGBA8888, nullptr);
+    // Opaque everywhere, and opaque but for one texel: only the first may hide what is under it.
+    std::vector<uint8_t> op = gradient(32, 32, 5);
+    for (size_t i = 3; i < op.size(); i += 4) op[i] = 255;
+    opaque = renderer->createTexture(32, 32, PixelFormat::RGBA8888, op.data());
+    op[(17 * 32 + 9) * 4 + 0] = op[(17 * 32 + 9) * 4 + 1] = op[(17 * 32 + 9) * 4 + 2] = op[(17 * 32 + 9) * 4 + 3] = 0;
+    holed = renderer->createTexture(32, 32, PixelFormat::RGBA8888, op.data());
+    // A frame of a sheet: opaque, in a clear gap one texel wide.
+    std::vector<uint8_t> fr(34 * 34 * 4, 0);
+    for (int y = 1; y < 33; ++y) {
+      for (int x = 1; x < 33; ++x) {
+        uint8_t* p = &fr[(static_cast<size_t>(y) * 34 + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 7);
+        p[1] = static_cast<uint8_t>(y * 7);
+        p[2] = 90;
+        p[3] = 255;
+      }
+    }
+    framed = renderer->createTexture(34, 34, PixelFormat::RGBA8888, fr.data());
   }
 
   // Frame f of a short animation that uses every drawing path the game does.
@@ -84,6 +105,27 @@ struct Rig {
     }
     r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
     r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), background));  // magnified, bilinear
+    // Opaque rectangles over it: a textured one, one with a see-through texel, a plain colour
+    // (from frame 4), and one as translucent as its opacity (which hides nothing).
+    r.submit(quad(0, 150, 130, 300, Color4B(255, 255, 255, 255), opaque));
+    r.submit(quad(100, 0, 200, 120, Color4B(255, 255, 255, 255), holed));
+    if (f >= 4) r.submit(quad(0, 0, 64, 96, Color4B(10, 20, 30, 255), kNoTexture));
+    r.submit(quad(130, 130, 200, 170, Color4B(250, 250, 250, 250), opaque));
+    // Edges a fraction short of tile boundaries (x 128, y 96 counted from the top): the last
+    // column and row of pixels are not covered, so those tiles must still draw what is under.
+    r.submit(quad(0, 204.6f, 127.4f, 300, Color4B(255, 255, 255, 255), opaque));
+    // The frame drawn magnified, its left edge just before a tile boundary (x 32): the pixels
+    // there blend with the gap, so that tile is not hidden.
+    {
+      RenderCommand c;
+      c.type = RenderCommandType::Quads;
+      c.texture = framed;
+      const Color4B white(255, 255, 255, 255);
+      const float u0 = 1 / 34.0f, u1 = 32 / 34.0f;
+      c.addQuad(vertex(31.9f, 0, white, u0, u1), vertex(128, 0, white, u1, u1), vertex(31.9f, 60, white, u0, u0),
+                vertex(128, 60, white, u1, u0));
+      r.submit(c);
+    }
     // Still parts: a repeating nearest pattern and a translucent straight-alpha panel; for one
     // frame each, the same quads with another texture or blend.
     r.submit(quad(10, 200, 90, 280, Color4B(255, 255, 255, 255), f == 5 ? sprite : tiles, 5.0f));
@@ -131,9 +173,11 @@ struct Rig {
 };
 
 TEST(TiledFrameTest, FramesDrawnInTilesByThreadsMatchFramesDrawnWholeByOne) {
+  // The fast renderer keeps tiles that did not change, shares frames between threads and skips
+  // what opaque rectangles hide; the other draws every layer of every pixel on one thread.
   for (int threads : {1, 3}) {
-    Rig fast(threads, true);
-    Rig whole(1, false);
+    Rig fast(true, threads);
+    Rig whole(false);
     int stillFrames = 0;
     for (int f = 0; f < 14; ++f) {
       // Frames 11 to 13 repeat frame 10 exactly.

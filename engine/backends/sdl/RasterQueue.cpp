@@ -117,8 +117,17 @@ void RasterQueue::addTriangle(const RasterVertex& a, const RasterVertex& b, cons
   // there (the surface may not be known yet).
   info.column0 = info.row0 = 0;
   info.column1 = info.row1 = -1;
+  info.opensOpaquePair = false;
+  info.opaque = RasterClip{0, 0, 0, 0};
   m_triangles.push_back(info);
   ++m_batches.back().count;
+}
+
+void RasterQueue::markLastPairOpaque(const RasterClip& opaque) {
+  if (m_batches.empty() || m_batches.back().count < 2 || opaque.x0 >= opaque.x1 || opaque.y0 >= opaque.y1) return;
+  TriangleInfo& first = m_triangles[m_triangles.size() - 2];
+  first.opensOpaquePair = true;
+  first.opaque = opaque;
 }
 
 void RasterQueue::layOutTiles(const RasterSurface& surface) {
@@ -259,15 +268,35 @@ void RasterQueue::drawTile(int tile) {
   const int column = tile % m_columns, row = tile / m_columns;
   const RasterClip area{column * m_tileWidth, row * m_tileHeight, std::min(m_surface.width, (column + 1) * m_tileWidth),
                         std::min(m_surface.height, (row + 1) * m_tileHeight)};
-  if (m_clearPending) fillRect(m_surface, area, m_clearColour);
-  for (const Batch& batch : m_batches) {
+  auto touches = [&](const TriangleInfo& info) {
+    return column >= info.column0 && column <= info.column1 && row >= info.row0 && row <= info.row1;
+  };
+  // The last opaque pair that covers the whole tile hides everything before it, the clear too.
+  size_t startBatch = 0, startTriangle = m_batches.empty() ? 0 : m_batches[0].first;
+  bool hidden = false;
+  for (size_t b = m_batches.size(); b-- > 0 && !hidden;) {
+    const Batch& batch = m_batches[b];
+    for (size_t t = batch.first + batch.count; t-- > batch.first;) {
+      const TriangleInfo& info = m_triangles[t];
+      if (!info.opensOpaquePair || !touches(info)) continue;
+      const RasterClip& o = info.opaque;
+      if (o.x0 <= area.x0 && o.y0 <= area.y0 && o.x1 >= area.x1 && o.y1 >= area.y1) {
+        startBatch = b;
+        startTriangle = t;
+        hidden = true;
+        break;
+      }
+    }
+  }
+  if (m_clearPending && !hidden) fillRect(m_surface, area, m_clearColour);
+  for (size_t b = startBatch; b < m_batches.size(); ++b) {
+    const Batch& batch = m_batches[b];
     const RasterClip clip{std::max(batch.clip.x0, area.x0), std::max(batch.clip.y0, area.y0),
                           std::min(batch.clip.x1, area.x1), std::min(batch.clip.y1, area.y1)};
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
     const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
-    for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
-      const TriangleInfo& info = m_triangles[t];
-      if (column < info.column0 || column > info.column1 || row < info.row0 || row > info.row1) continue;
+    for (size_t t = b == startBatch ? startTriangle : batch.first; t < batch.first + batch.count; ++t) {
+      if (!touches(m_triangles[t])) continue;
       const RasterVertex* v = &m_vertices[t * 3];
       rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], texture, batch.blend);
     }

@@ -36,6 +36,9 @@ class RasterQueue {
   // next flush) and a blend.
   void beginBatch(const RasterClip& clip, const RasterTexture* texture, const BlendFunc& blend);
   void addTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+  // The two triangles just added cover `opaque` (pixels, within the batch's clip) with opaque
+  // pixels, whatever was there: a tile inside it starts drawing with them.
+  void markLastPairOpaque(const RasterClip& opaque);
 
   bool empty() const { return m_batches.empty() && !m_clearPending; }
   // Draws everything queued into the surface and empties the queue. `frameComplete` says the
@@ -69,6 +72,8 @@ class RasterQueue {
   struct TriangleInfo {
     int column0, column1, row0, row1;  // the tiles its bounding box touches
     uint64_t hash;
+    bool opensOpaquePair;  // this and the next triangle paint `opaque` over
+    RasterClip opaque;
   };
 
   void layOutTiles(const RasterSurface& surface);

@@ -356,17 +356,107 @@ void SdlRenderer::draw(const RenderCommand& command) {
       rasterizeTriangle(surface, clip, m_points[ia], m_points[ib], m_points[ic], sampled, command.blend);
     }
   };
-  if (!indices.empty()) {
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) triangle(indices[t], indices[t + 1], indices[t + 2]);
-  } else if (command.type == RenderCommandType::Quads) {
-    for (size_t q = 0; q + 3 < count; q += 4) {
-      triangle(q, q + 1, q + 2);
-      triangle(q + 2, q + 1, q + 3);
+  // A quad (four vertices as two triangles, the way sprites come) that paints opaque pixels
+  // lets the tiles it covers skip what lies under it.
+  auto quadAt = [&](size_t first) {
+    triangle(first, first + 1, first + 2);
+    triangle(first + 2, first + 1, first + 3);
+    RasterClip opaque;
+    if (toScreen && m_skipHidden && opaqueQuadArea(&m_points[first], tex, command.texture, command.blend, clip, opaque)) {
+      m_screenQueue->markLastPairOpaque(opaque);
     }
+  };
+  if (!indices.empty()) {
+    for (size_t t = 0; t + 2 < indices.size();) {
+      const uint16_t* i = &indices[t];
+      if (t + 5 < indices.size() && static_cast<size_t>(i[0]) + 3 < count && i[1] == i[0] + 1 && i[2] == i[0] + 2 &&
+          i[3] == i[0] + 2 && i[4] == i[0] + 1 && i[5] == i[0] + 3) {
+        quadAt(i[0]);
+        t += 6;
+      } else {
+        triangle(i[0], i[1], i[2]);
+        t += 3;
+      }
+    }
+  } else if (command.type == RenderCommandType::Quads) {
+    for (size_t q = 0; q + 3 < count; q += 4) quadAt(q);
   } else {
     for (size_t t = 0; t + 2 < count; t += 3) triangle(t, t + 1, t + 2);
   }
   countDraw(count);
+}
+
+bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, TextureHandle handle, const BlendFunc& blend,
+                                 const RasterClip& clip, RasterClip& area) {
+  const bool overOrReplace = (blend.src == 1 && (blend.dst == 771 || blend.dst == 0)) || (blend.src == 770 && blend.dst == 771);
+  if (!overOrReplace) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (std::memcmp(q[i].c, q[0].c, 4) != 0) return false;
+  }
+  if (q[0].c[3] != 255) return false;
+  // An upright rectangle, each corner once, its texture laid straight across it.
+  const float left = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), right = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+  const float top = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), bottom = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+  // Only worth the look when it could hide a whole tile.
+  if (!(right - left >= 64.0f && bottom - top >= 32.0f)) return false;
+  int corners = 0;
+  for (int i = 0; i < 4; ++i) {
+    const bool atRight = q[i].x == right, atBottom = q[i].y == bottom;
+    if ((!atRight && q[i].x != left) || (!atBottom && q[i].y != top)) return false;
+    corners |= 1 << (int(atRight) | int(atBottom) << 1);
+    for (int j = 0; j < i; ++j) {
+      if (tex != nullptr && ((q[j].x == q[i].x && q[j].u != q[i].u) || (q[j].y == q[i].y && q[j].v != q[i].v))) return false;
+    }
+  }
+  if (corners != 0xF) return false;
+  // Pixels whose centres lie well inside, within the clip.
+  area.x0 = std::max(clip.x0, static_cast<int>(std::floor(left)) + 1);
+  area.y0 = std::max(clip.y0, static_cast<int>(std::floor(top)) + 1);
+  area.x1 = std::min(clip.x1, static_cast<int>(std::ceil(right)) - 1);
+  area.y1 = std::min(clip.y1, static_cast<int>(std::ceil(bottom)) - 1);
+  if (area.x0 >= area.x1 || area.y0 >= area.y1) return false;
+  if (tex == nullptr) return true;
+  // Every texel sampled for those pixels (with its neighbour for filtering) must be opaque. (The
+  // outermost pixels of a sheet's frame often blend with the transparent gap around it.)
+  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    (q[i].x == left ? uLeft : uRight) = q[i].u;
+    (q[i].y == top ? vTop : vBottom) = q[i].v;
+  }
+  auto texelU = [&](float x) { return (uLeft + (x - left) / (right - left) * (uRight - uLeft)) * tex->width; };
+  auto texelV = [&](float y) { return (vTop + (y - top) / (bottom - top) * (vBottom - vTop)) * tex->height; };
+  const float ua = texelU(area.x0 + 0.5f), ub = texelU(area.x1 - 0.5f);
+  const float va = texelV(area.y0 + 0.5f), vb = texelV(area.y1 - 0.5f);
+  const float u0 = std::min(ua, ub), u1 = std::max(ua, ub), v0 = std::min(va, vb), v1 = std::max(va, vb);
+  if (!(u0 > -1e6f && u1 < 1e6f && v0 > -1e6f && v1 < 1e6f)) return false;
+  // A little slack for the rasterizer's own rounding of where each pixel samples.
+  constexpr float kSlack = 1.0f / 32;
+  int x0 = static_cast<int>(std::floor(u0 - 0.5f - kSlack)), x1 = static_cast<int>(std::floor(u1 + 0.5f + kSlack));
+  int y0 = static_cast<int>(std::floor(v0 - 0.5f - kSlack)), y1 = static_cast<int>(std::floor(v1 + 0.5f + kSlack));
+  const bool repeatU = tex->params.wrapS == kGlRepeat, repeatV = tex->params.wrapT == kGlRepeat;
+  if ((repeatU && (x0 < 0 || x1 >= tex->width)) || (repeatV && (y0 < 0 || y1 >= tex->height))) return false;
+  x0 = std::max(0, x0);
+  y0 = std::max(0, y0);
+  x1 = std::min(tex->width - 1, x1);
+  y1 = std::min(tex->height - 1, y1);
+  if (x0 > x1 || y0 > y1) return false;
+  const OpaqueRegionKey key{handle, tex->version, x0, y0, x1, y1};
+  auto known = m_opaqueRegions.find(key);
+  if (known != m_opaqueRegions.end()) return known->second;
+  bool opaque = true;
+  for (int y = y0; y <= y1 && opaque; ++y) {
+    const uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * tex->width + x0) * 4 + 3];
+    for (int x = x0; x <= x1; ++x, p += 4) {
+      if (*p != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  // Old textures' answers are never asked again; keep the table small.
+  if (m_opaqueRegions.size() >= 4096) m_opaqueRegions.clear();
+  m_opaqueRegions.emplace(key, opaque);
+  return opaque;
 }
 
 // --- textures ----------------------------------------------------------------------------------

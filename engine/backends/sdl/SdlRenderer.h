@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/backends/sdl/SoftwareRasterizer.h"
@@ -61,6 +62,9 @@ class SdlRenderer : public Renderer {
   // Whether a frame may keep the parts of the last one that would come out the same (on by
   // default; off makes every frame draw every pixel, for measuring).
   void setReuseUnchangedTiles(bool reuse);
+  // Whether a part of the screen that an opaque rectangle covers skips what was drawn under it
+  // (on by default; the picture is the same either way).
+  void setSkipHiddenPixels(bool skip) { m_skipHidden = skip; }
   // Of the last frame: tiles drawn and tiles in all.
   int getLastDrawnTiles() const;
   int getTileCount() const;
@@ -88,6 +92,10 @@ class SdlRenderer : public Renderer {
   void warnOnce(const std::string& what);
   void flushScreen();
   void presentToWindow();
+  // Whether four vertices of a quad paint an upright rectangle with opaque pixels only; `area` is
+  // then the pixels it surely covers.
+  bool opaqueQuadArea(const RasterVertex* quad, const Bitmap* texture, TextureHandle handle, const BlendFunc& blend,
+                      const RasterClip& clip, RasterClip& area);
 
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
   SDL_Renderer* m_renderer = nullptr;  // or through this, owned, where it has none
@@ -95,9 +103,13 @@ class SdlRenderer : public Renderer {
   Bitmap m_screen;
   std::unique_ptr<RasterQueue> m_screenQueue;
   bool m_reuseTiles = true;
+  bool m_skipHidden = true;
   bool m_partialFrame = false;            // this frame was flushed early at least once
   bool m_showWholeFrame = true;           // the window's copy is stale (first frame, exposed)
   std::vector<RasterClip> m_changedAreas;  // of the screen since the window was last updated
+  // Texel rectangles of textures known to be opaque or not: handle, version, x0, y0, x1, y1.
+  using OpaqueRegionKey = std::tuple<TextureHandle, uint32_t, int, int, int, int>;
+  std::map<OpaqueRegionKey, bool> m_opaqueRegions;
   std::vector<RasterVertex> m_points;  // one command's vertices in output pixels
   bool m_presenting = true;
   float m_sceneWidth = 0.0f;
