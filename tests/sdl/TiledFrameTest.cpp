@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SoftwareRasterizer.h"
 
 using namespace engine;
 
@@ -253,6 +254,58 @@ TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
     ASSERT_TRUE(r->readScreen(rgba, w, h));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgba[i], c.want[i], 1) << "channel " << i << " blend " << c.blend.src;
   }
+}
+
+TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
+  // Sprites every way the game draws them: upright and turned, magnified and shrunk, mirrored,
+  // faded, tinted, at and past the texture's edges, repeating and clamped; drawn over and over
+  // one another. Where the CPU has no vector unit both runs take the word-wise path.
+  uint32_t seed = 2024;
+  auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  std::vector<RenderCommand> commands;
+  for (int i = 0; i < 60; ++i) {
+    const float x = static_cast<float>(next(kWidth)) - 40, y = static_cast<float>(next(kHeight)) - 40;
+    const float w = 8.0f + next(180), h = 8.0f + next(180), turn = next(3) == 0 ? 0.1f * next(30) : 0.0f;
+    const Color4B colours[] = {Color4B(255, 255, 255, 255), Color4B(180, 180, 180, 180), Color4B(255, 120, 40, 255),
+                               Color4B(90, 90, 90, 90)};
+    const Color4B colour = colours[next(4)];
+    float u0 = next(4) * 0.1f, u1 = 0.6f + next(6) * 0.1f, v0 = next(4) * 0.1f, v1 = 0.6f + next(8) * 0.1f;
+    if (next(4) == 0) std::swap(u0, u1);  // mirrored
+    auto corner = [&](float cx, float cy, float u, float v) {
+      const float c = std::cos(turn), s = std::sin(turn);
+      return vertex(x + cx * c - cy * s, y + cx * s + cy * c, colour, u, v);
+    };
+    RenderCommand q;
+    q.type = RenderCommandType::Quads;
+    q.texture = static_cast<TextureHandle>(1 + next(3));
+    q.addQuad(corner(0, 0, u0, v1), corner(w, 0, u1, v1), corner(0, h, u0, v0), corner(w, h, u1, v0));
+    commands.push_back(q);
+  }
+  std::vector<uint8_t> pictures[2];
+  for (int vector = 0; vector < 2; ++vector) {
+    setRasterVectorPath(vector == 1);
+    auto r = SdlRenderer::createOffscreen(kWidth, kHeight);
+    r->setRasterThreads(1);
+    r->setReuseUnchangedTiles(false);
+    // Handles 1, 2, 3: a big photo-like texture, a small one that repeats, one with hard edges.
+    const std::vector<uint8_t> big = gradient(300, 200, 11), small = gradient(5, 7, 4), edges = gradient(64, 64, 200);
+    ASSERT_EQ(r->createTexture(300, 200, PixelFormat::RGBA8888, big.data()), TextureHandle(1));
+    ASSERT_EQ(r->createTexture(5, 7, PixelFormat::RGBA8888, small.data()), TextureHandle(2));
+    ASSERT_EQ(r->createTexture(64, 64, PixelFormat::RGBA8888, edges.data()), TextureHandle(3));
+    TextureParameters repeat;
+    repeat.wrapS = repeat.wrapT = 10497;
+    r->setTextureParameters(2, repeat);
+    r->beginFrame(Color4F(0.3f, 0.1f, 0.2f, 1));
+    for (const RenderCommand& c : commands) r->submit(c);
+    r->endFrame();
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->readScreen(pictures[vector], w, h));
+  }
+  setRasterVectorPath(true);
+  EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HF_RASTER_AVX2 1
+#else
+#define HF_RASTER_AVX2 0
+#endif
 
 namespace engine {
 namespace {
@@ -171,9 +179,124 @@ struct SpanAttributes {
   float c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};  // colour 0..255, when it varies
 };
 
+#if HF_RASTER_AVX2
+std::atomic<bool> g_vectorPath{true};
+
+bool cpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// lerpPixel for eight pixels, one in each 32-bit lane; f and g = 256 - f in both 16-bit halves.
+__attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m256i f, __m256i g) {
+  const __m256i lanes = _mm256_set1_epi32(static_cast<int>(kLanes)), half = _mm256_set1_epi16(128);
+  const __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, lanes), g),
+                                                       _mm256_mullo_epi16(_mm256_and_si256(b, lanes), f)),
+                                      half);
+  const __m256i ag =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), lanes), g),
+                                        _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), lanes), f)),
+                       half);
+  return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_slli_epi16(_mm256_srli_epi16(ag, 8), 8));
+}
+
+// scalePixel for eight pixels; k (0..255) in both 16-bit halves of each lane.
+__attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) {
+  const __m256i lanes = _mm256_set1_epi32(static_cast<int>(kLanes)), half = _mm256_set1_epi16(128);
+  __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, lanes), k), half);
+  __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(px, 8), lanes), k), half);
+  rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+  ag = _mm256_srli_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), 8);
+  return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+// Bilinear texels over the pixels with premultiplied alpha, eight pixels at a time; the same
+// arithmetic as the word-wise path, so the same bytes come out (without its shortcuts, which
+// only skip work that would change nothing). Returns how many pixels it did: it stops at the
+// first eight that reach past the texture's edge (or at the last few), where the word-wise path
+// takes over.
+__attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, const SpanAttributes& s, bool grey,
+                                                         const uint8_t* colour, const RasterTexture& t) {
+  // 16.16 coordinates must stay inside 32-bit lanes over the whole span.
+  constexpr int64_t kLimit = int64_t(1) << 30;
+  const int64_t uEnd = s.u + s.du * count, vEnd = s.v + s.dv * count;
+  if (s.u <= -kLimit || s.u >= kLimit || uEnd <= -kLimit || uEnd >= kLimit || s.v <= -kLimit || s.v >= kLimit ||
+      vEnd <= -kLimit || vEnd >= kLimit) {
+    return 0;
+  }
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
+  const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
+  const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256), full = _mm256_set1_epi16(255);
+  const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
+  const __m256i width = _mm256_set1_epi32(t.width);
+  const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
+  const int* texels = reinterpret_cast<const int*>(t.rgba);
+  const size_t texelCount = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
+  const bool sameRow = s.dv == 0;
+  int n = 0;
+  for (; n + 8 <= count; n += 8, p += 32) {
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * n)), stepU);
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * n)), stepV);
+    const __m256i ix = _mm256_srai_epi32(u, 16), iy = _mm256_srai_epi32(v, 16);
+    // Both texels across and both down inside the texture, in every lane.
+    const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), ix),
+                                                            _mm256_cmpgt_epi32(ix, lastX)),
+                                            _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), iy),
+                                                            _mm256_cmpgt_epi32(iy, lastY)));
+    if (!_mm256_testz_si256(outside, outside)) break;
+    __m256i a, b, c, d;
+    // An upright sprite drawn no smaller than its texels: one row pair for all eight pixels, their
+    // texels among the eight after the first one's, so two loads a row and a shuffle do what the
+    // gathers would (which are slow on some CPUs).
+    const int first = _mm256_extract_epi32(ix, 0), last = _mm256_extract_epi32(ix, 7);
+    const int low = first < last ? first : last;
+    const size_t base = static_cast<size_t>(_mm256_extract_epi32(iy, 0)) * static_cast<size_t>(t.width) +
+                        static_cast<size_t>(low);
+    if (sameRow && (first > last ? first - last : last - first) <= 7 && base + 9 + static_cast<size_t>(t.width) <= texelCount) {
+      const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
+      const int* r0 = texels + base;
+      const int* r1 = r0 + t.width;
+      a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0)), pick);
+      b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 1)), pick);
+      c = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1)), pick);
+      d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 1)), pick);
+    } else {
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
+      a = _mm256_i32gather_epi32(texels, at, 4);
+      b = _mm256_i32gather_epi32(texels + 1, at, 4);
+      c = _mm256_i32gather_epi32(texels + t.width, at, 4);
+      d = _mm256_i32gather_epi32(texels + t.width + 1, at, 4);
+    }
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte), fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
+    fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const __m256i gx = _mm256_sub_epi16(w256, fx), gy = _mm256_sub_epi16(w256, fy);
+    __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
+    if (grey) src = scale8(src, opacity);
+    __m256i alpha = _mm256_srli_epi32(src, 24);
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_sub_epi16(full, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(src, under));
+  }
+  return n;
+}
+#endif
+
 template <Sampling kSampling, BlendOp kOp>
 void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
               const RasterTexture* texture, const BlendFunc& blend) {
+#if HF_RASTER_AVX2
+  if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
+    if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
+      const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
+      p += static_cast<size_t>(done) * 4;
+      count -= done;
+      s.u += s.du * done;
+      s.v += s.dv * done;
+    }
+  }
+#endif
   for (int n = 0; n < count; ++n, p += 4) {
     uint32_t px;
     if (mode == ColourMode::Varying) {
@@ -263,6 +386,14 @@ struct Plane {
 };
 
 }  // namespace
+
+void setRasterVectorPath(bool enabled) {
+#if HF_RASTER_AVX2
+  g_vectorPath.store(enabled, std::memory_order_relaxed);
+#else
+  (void)enabled;
+#endif
+}
 
 void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]) {
   const int x0 = std::max(0, rect.x0), x1 = std::min(surface.width, rect.x1);

@@ -45,6 +45,10 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
                        const BlendFunc& blend);
 
+// Whether the common case (bilinear texels over with premultiplied alpha) may use the CPU's vector
+// unit where it has one (AVX2). On by default; the bytes are the same either way (tests compare).
+void setRasterVectorPath(bool enabled);
+
 // A rectangle of the surface (cut to it) set to one RGBA colour.
 void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]);
 
