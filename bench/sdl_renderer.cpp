@@ -29,6 +29,10 @@ BENCHMARK(BM_TestSceneFrame)->Arg(360)->Arg(540)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenQuad(benchmark::State& state) {
   auto r = SdlRenderer::createOffscreen(540, 960);
+  // The rasterizer's own pace: every pixel every frame, on one thread (the game's renderer would
+  // keep this unchanging frame as it is).
+  r->setReuseUnchangedTiles(false);
+  r->setRasterThreads(1);
   const uint8_t texel[4] = {200, 100, 50, 128};
   const TextureHandle texture = r->createTexture(1, 1, PixelFormat::RGBA8888, texel);
   RenderCommand quad;

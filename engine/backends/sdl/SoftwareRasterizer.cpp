@@ -118,7 +118,7 @@ inline uint32_t sampleNearest(const RasterTexture& t, int64_t u, int64_t v) {
 }
 
 enum class Sampling { None, Bilinear, Nearest };
-enum class BlendOp { Replace, PremultipliedOver, StraightOver, General };
+enum class BlendOp { Replace, PremultipliedOver, StraightOver, Additive, PremultipliedAdditive, General };
 enum class ColourMode { White, Grey, Uniform, Varying };
 
 // GL's blend factor for one channel as a byte: s and d are the source and destination pixels, ch
@@ -157,6 +157,11 @@ inline void blendPixel(uint8_t* p, uint32_t s, const BlendFunc& blend) {
     } else if (sa != 0u) {
       storePixel(p, addSaturated(scalePixel(s, sa), scalePixel(loadPixel(p), 255u - sa)));
     }
+  } else if constexpr (kOp == BlendOp::Additive) {
+    const uint32_t sa = alphaOf(s);
+    if (sa != 0u) storePixel(p, addSaturated(sa == 255u ? s : scalePixel(s, sa), loadPixel(p)));
+  } else if constexpr (kOp == BlendOp::PremultipliedAdditive) {
+    if (s != 0u) storePixel(p, addSaturated(s, loadPixel(p)));
   } else {
     uint8_t sb[4], db[4];
     std::memcpy(sb, &s, 4);
@@ -335,6 +340,8 @@ SpanFiller pickFiller(BlendOp op) {
     case BlendOp::Replace: return &fillSpan<kSampling, BlendOp::Replace>;
     case BlendOp::PremultipliedOver: return &fillSpan<kSampling, BlendOp::PremultipliedOver>;
     case BlendOp::StraightOver: return &fillSpan<kSampling, BlendOp::StraightOver>;
+    case BlendOp::Additive: return &fillSpan<kSampling, BlendOp::Additive>;
+    case BlendOp::PremultipliedAdditive: return &fillSpan<kSampling, BlendOp::PremultipliedAdditive>;
     case BlendOp::General: break;
   }
   return &fillSpan<kSampling, BlendOp::General>;
@@ -344,6 +351,8 @@ BlendOp blendOpOf(const BlendFunc& blend) {
   if (blend.src == 1 && blend.dst == 0) return BlendOp::Replace;
   if (blend.src == 1 && blend.dst == 771) return BlendOp::PremultipliedOver;
   if (blend.src == 770 && blend.dst == 771) return BlendOp::StraightOver;
+  if (blend.src == 770 && blend.dst == 1) return BlendOp::Additive;
+  if (blend.src == 1 && blend.dst == 1) return BlendOp::PremultipliedAdditive;
   return BlendOp::General;
 }
 
@@ -464,8 +473,8 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
   std::memcpy(&colourPixel, a.c, 4);
   const BlendOp op = blendOpOf(blend);
   // A see-through colour that changes nothing (a faded-out layer) costs nothing.
-  if (uniformColour && ((op == BlendOp::StraightOver && a.c[3] == 0) ||
-                        (op == BlendOp::PremultipliedOver && colourPixel == 0u))) {
+  if (uniformColour && (((op == BlendOp::StraightOver || op == BlendOp::Additive) && a.c[3] == 0) ||
+                        ((op == BlendOp::PremultipliedOver || op == BlendOp::PremultipliedAdditive) && colourPixel == 0u))) {
     return;
   }
 
