@@ -113,8 +113,7 @@ void RasterQueue::addTriangle(const RasterVertex& a, const RasterVertex& b, cons
   m_vertices.push_back(c);
   TriangleInfo info;
   info.hash = hashBytes(&m_vertices[m_vertices.size() - 3], 3 * sizeof(RasterVertex), 0xBB67AE8584CAA73Bull);
-  // Tiles are laid out at flush time; until then the box is kept in pixels and turned into tiles
-  // there (the surface may not be known yet).
+  // Which tiles it touches is found at flush time, when the surface (and so the tiles) is known.
   info.column0 = info.row0 = 0;
   info.column1 = info.row1 = -1;
   info.opensOpaquePair = false;
@@ -177,7 +176,6 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
     m_previousTiles.clear();
     for (int tile = 0; tile < m_tileCount; ++tile) m_dirtyTiles.push_back(tile);
   }
-  m_drawnTiles.store(static_cast<int>(m_dirtyTiles.size()));
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   m_nextTile.store(0);
   // Sharing a frame makes it ready sooner but costs more CPU in all (waking the threads, setting

@@ -54,7 +54,7 @@ class RasterQueue {
 
   int threadCount() const { return static_cast<int>(m_workers.size()) + 1; }
   // Tiles the last flush drew and of how many (for statistics and tests).
-  int lastDrawnTiles() const { return m_drawnTiles.load(); }
+  int lastDrawnTiles() const { return static_cast<int>(m_dirtyTiles.size()); }
   int lastTileCount() const { return m_tileCount; }
   // The pixel rectangles of the tiles the last flush drew, neighbours in a row joined.
   std::vector<RasterClip> lastDrawnAreas() const;
@@ -98,7 +98,6 @@ class RasterQueue {
   // The flush in progress, shared with the workers.
   std::vector<int> m_dirtyTiles;  // the tiles to draw
   std::atomic<int> m_nextTile{0};  // into m_dirtyTiles
-  std::atomic<int> m_drawnTiles{0};
   std::vector<uint8_t> m_tileDrawn;  // per tile, by the last flush
 
   std::vector<std::thread> m_workers;

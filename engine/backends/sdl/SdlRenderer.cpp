@@ -66,7 +66,7 @@ RasterSurface surfaceOf(SdlRenderer::Bitmap& bitmap) {
   return surface;
 }
 
-RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap) {
+RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap, TextureHandle handle) {
   RasterTexture texture;
   texture.rgba = bitmap.rgba.data();
   texture.width = bitmap.width;
@@ -74,6 +74,7 @@ RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap) {
   texture.repeatU = bitmap.params.wrapS == kGlRepeat;
   texture.repeatV = bitmap.params.wrapT == kGlRepeat;
   texture.nearest = bitmap.params.magFilter == kGlNearest;
+  texture.identity = static_cast<uint64_t>(handle) << 32 | bitmap.version;
   return texture;
 }
 
@@ -177,6 +178,8 @@ void SdlRenderer::beginFrame(const Color4F& clearColor) {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   m_viewport = m_screenViewport;
   m_clipStack.clear();
+  // A frame never shown leaves the screen as the last one that was.
+  if (skipsThisFrame()) return;
   uint8_t px[4];
   toBytes(Color4F(clearColor.r, clearColor.g, clearColor.b, 1.0f), px);
   m_screenQueue->clearTo(px);
@@ -196,15 +199,20 @@ void SdlRenderer::presentToWindow() {
     warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
     return;
   }
-  if (m_showWholeFrame) {
-    m_changedAreas.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
-    m_showWholeFrame = false;
+  // What changed since the window was updated: the tiles this frame drew, unless the window lost
+  // its copy or part of the frame was drawn early (then all of it).
+  std::vector<RasterClip> changed;
+  if (m_showWholeFrame || m_partialFrame || m_screenQueue->lastDrawnTiles() >= m_screenQueue->lastTileCount()) {
+    changed.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
+  } else {
+    changed = m_screenQueue->lastDrawnAreas();
   }
-  if (m_changedAreas.empty()) return;  // the window already shows this frame
+  m_showWholeFrame = false;
+  if (changed.empty()) return;  // the window already shows this frame
   std::vector<SDL_Rect> rects;
-  rects.reserve(m_changedAreas.size());
+  rects.reserve(changed.size());
   const int bytes = surface->format->BytesPerPixel;
-  for (const RasterClip& area : m_changedAreas) {
+  for (const RasterClip& area : changed) {
     const int w = area.x1 - area.x0, h = area.y1 - area.y0;
     const uint8_t* from = m_screen.rgba.data() + (static_cast<size_t>(area.y0) * m_screen.width + area.x0) * 4;
     uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
@@ -216,7 +224,6 @@ void SdlRenderer::presentToWindow() {
     rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
   }
   SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-  m_changedAreas.clear();
 }
 
 void SdlRenderer::setRasterThreads(int threads) {
@@ -238,19 +245,9 @@ int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
-  if (!m_presenting && (m_window != nullptr || m_renderer != nullptr)) {
-    // Never shown: the screen keeps the last frame that was.
-    m_screenQueue->discard();
-  } else {
-    m_screenQueue->flush(surfaceOf(m_screen), true);
-    if (m_screenQueue->lastDrawnTiles() < m_screenQueue->lastTileCount() && !m_partialFrame) {
-      m_changedAreas = m_screenQueue->lastDrawnAreas();
-    } else {
-      m_changedAreas.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
-    }
-  }
-  m_partialFrame = false;
+  if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
   if (m_window != nullptr && m_presenting) presentToWindow();
+  m_partialFrame = false;
   if (m_renderer != nullptr && m_presenting) {
     SDL_UpdateTexture(m_presented, nullptr, m_screen.rgba.data(), m_screen.width * 4);
     SDL_RenderClear(m_renderer);
@@ -295,7 +292,7 @@ void SdlRenderer::submit(const RenderCommand& command) {
 void SdlRenderer::draw(const RenderCommand& command) {
   if (command.vertices.empty()) return;
   // A catch-up step of the desktop loop is never shown: its screen needs no pixels.
-  if (!m_presenting && (m_renderer != nullptr || m_window != nullptr) && m_activeTarget == kNoTexture) return;
+  if (skipsThisFrame() && m_activeTarget == kNoTexture) return;
   const Bitmap* tex = command.texture != kNoTexture ? find(command.texture) : nullptr;
   if (command.texture != kNoTexture && (tex == nullptr || command.texture == m_activeTarget)) {
     warnOnce("a command names a texture this renderer does not have (or the open target)");
@@ -339,10 +336,7 @@ void SdlRenderer::draw(const RenderCommand& command) {
     }
   }
   RasterTexture texture;
-  if (tex != nullptr) {
-    texture = rasterTextureOf(*tex);
-    texture.identity = static_cast<uint64_t>(command.texture) << 32 | tex->version;
-  }
+  if (tex != nullptr) texture = rasterTextureOf(*tex, command.texture);
   const RasterTexture* sampled = tex != nullptr ? &texture : nullptr;
   // The screen's triangles wait for the end of the frame, when several threads fill them; a
   // render target's are filled at once (what is drawn next may read them).

@@ -91,6 +91,8 @@ class SdlRenderer : public Renderer {
   void draw(const RenderCommand& command);
   void warnOnce(const std::string& what);
   void flushScreen();
+  // A catch-up step of the desktop loop: drawn into nothing, never shown.
+  bool skipsThisFrame() const { return !m_presenting && (m_window != nullptr || m_renderer != nullptr); }
   void presentToWindow();
   // Whether four vertices of a quad paint an upright rectangle with opaque pixels only; `area` is
   // then the pixels it surely covers.
@@ -106,7 +108,6 @@ class SdlRenderer : public Renderer {
   bool m_skipHidden = true;
   bool m_partialFrame = false;            // this frame was flushed early at least once
   bool m_showWholeFrame = true;           // the window's copy is stale (first frame, exposed)
-  std::vector<RasterClip> m_changedAreas;  // of the screen since the window was last updated
   // Texel rectangles of textures known to be opaque or not: handle, version, x0, y0, x1, y1.
   using OpaqueRegionKey = std::tuple<TextureHandle, uint32_t, int, int, int, int>;
   std::map<OpaqueRegionKey, bool> m_opaqueRegions;
