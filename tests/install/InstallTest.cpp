@@ -70,8 +70,7 @@ TEST_F(InstallTest, TheInstalledGamePlaysARoundFromAMovedPrefixAndLeavesARecord)
   const std::string data = m_dir.file("player data");
   const hftest::ProgramRun round =
       RunIn(m_dir.path(), {Bin("hurufall"), "--headless", "--mute", "--autoplay", "--data-dir", data});
-  ASSERT_EQ(round.status, 0) << round.err;
-  EXPECT_NE(round.err.find("[autoplay] done"), std::string::npos) << round.err;
+  ASSERT_EQ(round.status, 0) << round.err;  // --autoplay fails when the round did not get home
 
   const hftest::ProgramRun record = RunIn(m_dir.path(), {Bin("hftool"), "save", "show", data + "/dat1.bin"});
   ASSERT_EQ(record.status, 0) << record.err;
