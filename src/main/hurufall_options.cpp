@@ -81,6 +81,7 @@ const char* HurufallUsage() {
          "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
          "  expect saved KEY VALUE  the same, read from the save file\n"
          "  expect music FILE|none  what the music player is playing\n"
+         "  expect hooks            every hook of the screens alive now is set\n"
          "  list                    print what a tap would reach and every label shown\n"
          "  screenshot FILE         write the screen as PNG\n";
 }
