@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,6 +85,33 @@ bool KeyFor(const std::string& name, engine::KeyCode* code) {
   return true;
 }
 
+// A value for the record as a script writes it: true/false, an integer (`now`, `now-N` and
+// `now+N` counted from the session's wall clock), a real, or else the text itself.
+engine::Value ScriptValue(const std::string& text) {
+  if (text == "true") return engine::Value(true);
+  if (text == "false") return engine::Value(false);
+  std::string number = text;
+  long long base = 0;
+  if (text.rfind("now", 0) == 0) {
+    base = SessionClock();
+    number = text.substr(3);
+    if (number.empty()) return engine::Value(static_cast<int>(base));
+    if (number[0] == '+') number.erase(0, 1);
+  }
+  long long whole = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), whole);
+  if (ec == std::errc() && end == number.data() + number.size()) {
+    const long long value = base + whole;
+    if (value >= INT32_MIN && value <= INT32_MAX) return engine::Value(static_cast<int>(value));
+  }
+  if (base == 0) {
+    char* stop = nullptr;
+    const double real = std::strtod(text.c_str(), &stop);
+    if (!text.empty() && stop && *stop == '\0' && std::isfinite(real)) return engine::Value(real);
+  }
+  return engine::Value(text);
+}
+
 std::string PlayingMusic() {
   CTransitionHelper* helper = CTransitionHelper::peekInstance();
   return helper ? helper->PlayingBGMFile() : std::string();
@@ -102,6 +130,12 @@ CScriptedSession::~CScriptedSession() { SetCurrentDateTimeSource(nullptr); }
 
 void CScriptedSession::EndedEarly() {
   if (m_bFinished) return;
+  // The last step itself ended the game (the back key on the title quits): the script held.
+  if (m_iStep >= m_vSteps.size()) {
+    m_bFinished = true;
+    engine::log("[script] every step held; the game ended with the last one");
+    return;
+  }
   const std::string where = m_iStep < m_vSteps.size()
                                 ? "script line " + std::to_string(m_vSteps[m_iStep].m_iLine) + ": " + m_vSteps[m_iStep].m_sText
                                 : std::string("script");
@@ -192,6 +226,12 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
     case EKind::Clock:
       g_clockBase += static_cast<long long>(std::llround(step.m_dSeconds));
       return EOutcome::Done;
+    case EKind::Set: {
+      CCommonUserData* common = CAppDataAccessHelper::m_pcCommonUserData;
+      if (!common) return Fail("there is no player record");
+      common->m_mData[step.m_sName] = ScriptValue(step.m_sValue);
+      return EOutcome::Done;
+    }
     case EKind::Host: {
       if (!m_sHooks.m_fnHostEvent) return Fail("no desktop services in this game");
       std::string error;

@@ -130,6 +130,16 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
     }
     return true;
   }
+  if (verb == "set") {
+    step.m_eKind = EKind::Set;
+    if (n < 3) {
+      why = "set takes a record key and a value";
+      return false;
+    }
+    step.m_sName = w[1];
+    step.m_sValue = RestAfter(line, 2);
+    return true;
+  }
   if (verb == "host") {
     step.m_eKind = EKind::Host;
     if (!argc(1, 1)) return false;

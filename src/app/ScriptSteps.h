@@ -15,6 +15,9 @@
 //   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
 //   background, foreground the app leaves the screen and comes back
 //   clock +S               the wall clock moves S seconds forward
+//   set KEY VALUE          the player record holds VALUE under KEY, as if a save file had it:
+//                          true/false, an integer (`now`, `now-N`, `now+N` count from the wall
+//                          clock), a real or a text; screens already shown keep what they show
 //   host EVENT             an event from the desktop services (video-ready, login-ok, ...)
 //   expect visible FRAME | expect hidden FRAME
 //   expect text TEXT       a visible label shows TEXT (the rest of the line)
@@ -29,14 +32,14 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Host,
+    Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
   int m_iLine = 0;
   std::string m_sText;    // the line as written, for messages
   std::string m_sName;    // frame, key, event, record key, file or text
-  std::string m_sValue;   // expected record value
+  std::string m_sValue;   // expected or set record value
   double m_dSeconds = 0;  // wait, until, play, clock
   int m_iIndex = 1;       // tap: the N-th node
   float m_fX = 0, m_fY = 0;

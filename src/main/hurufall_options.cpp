@@ -77,6 +77,8 @@ const char* HurufallUsage() {
          "  key back|menu|enter|space\n"
          "  background, foreground  the game leaves the screen and comes back\n"
          "  clock +S                the wall clock (hearts, videos, downloads) moves S s ahead\n"
+         "  set KEY VALUE           the player record holds VALUE (true, false, an integer,\n"
+         "                          now-N, a real, a text) as a save file would at launch\n"
          "  host EVENT              video-ready, video-start, video-reward, video-close,\n"
          "                          login-ok, login-cancel, login-fail\n"
          "  expect visible FRAME, expect hidden FRAME, expect text TEXT\n"
