@@ -1,5 +1,6 @@
 #include "app/CScriptedSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -187,7 +188,7 @@ void CScriptedSession::BeforeFrame(float dt) {
     ++m_iStep;
     m_bStepStarted = false;
     const EKind kind = step.m_eKind;
-    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Key || kind == EKind::Background ||
+    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
                        kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play ||
                        kind == EKind::Until || kind == EKind::Miss || kind == EKind::Comic;
     if (acted) return;
@@ -206,6 +207,8 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
       return Tap(step);
     case EKind::TapAt:
       return TapAt(step);
+    case EKind::Drag:
+      return Drag(step, dt);
     case EKind::Play:
       return Play(step, dt);
     case EKind::Miss:
@@ -295,6 +298,30 @@ CScriptedSession::EOutcome CScriptedSession::TapAt(const SScriptStep& step) {
   const engine::Size frame = engine::Director::getInstance()->getFrameSize();
   if (point.x < 0 || point.y < 0 || point.x > frame.width || point.y > frame.height) return Fail("the point is off the screen");
   roundtouch::TapAt(point, m_iTouchId++);
+  return EOutcome::Done;
+}
+
+CScriptedSession::EOutcome CScriptedSession::Drag(const SScriptStep& step, float dt) {
+  const engine::Vec2 from = CScreenProbe::DesignToScene(engine::Vec2(step.m_fX, step.m_fY));
+  const engine::Vec2 to = CScreenProbe::DesignToScene(engine::Vec2(step.m_fX2, step.m_fY2));
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  for (const engine::Vec2& p : {from, to}) {
+    if (p.x < 0 || p.y < 0 || p.x > frame.width || p.y > frame.height) return Fail("the point is off the screen");
+  }
+  engine::Director* director = engine::Director::getInstance();
+  if (m_dInStep == 0 && !m_bFingerDown) {
+    m_bFingerDown = true;
+    director->handleTouchesBegan({engine::TouchPoint{m_iTouchId, from}});
+    return EOutcome::Continue;  // the finger rests a frame before it moves, as a real one does
+  }
+  m_dInStep += dt;
+  const double share = step.m_dSeconds > 0 ? std::min(1.0, m_dInStep / step.m_dSeconds) : 1.0;
+  const engine::Vec2 at(from.x + (to.x - from.x) * static_cast<float>(share), from.y + (to.y - from.y) * static_cast<float>(share));
+  director->handleTouchesMoved({engine::TouchPoint{m_iTouchId, at}});
+  if (share < 1.0) return EOutcome::Continue;
+  director->handleTouchesEnded({engine::TouchPoint{m_iTouchId, to}});
+  m_bFingerDown = false;
+  ++m_iTouchId;
   return EOutcome::Done;
 }
 

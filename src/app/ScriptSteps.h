@@ -8,6 +8,8 @@
 //                          would reach it (at most S s, default 30)
 //   tap FRAME [N]          touch down and up at the centre of the N-th such node (default 1)
 //   tap-at X Y             the same at design coordinates (640 x 960, origin bottom left)
+//   drag X1 Y1 X2 Y2 [S]   a finger put down at X1 Y1 moves to X2 Y2 over S s (default 0.3)
+//                          and is lifted there
 //   play S                 the scripted player taps the expected tiles for S seconds (and turns
 //                          the tutorial pages that come up meanwhile)
 //   miss                   the scripted player lets the next expected tile fall past the bottom
@@ -32,7 +34,7 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
+    Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
@@ -43,6 +45,7 @@ struct SScriptStep {
   double m_dSeconds = 0;  // wait, until, play, clock
   int m_iIndex = 1;       // tap: the N-th node
   float m_fX = 0, m_fY = 0;
+  float m_fX2 = 0, m_fY2 = 0;  // drag: where the finger is lifted
 };
 
 // Reads a whole script. False with "line N: reason" in `error` for the first line that is not a

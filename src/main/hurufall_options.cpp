@@ -71,6 +71,7 @@ const char* HurufallUsage() {
          "                          centre would reach it (at most S s, default 30)\n"
          "  tap FRAME [N]           tap the N-th such node (default 1)\n"
          "  tap-at X Y              tap at a point\n"
+         "  drag X1 Y1 X2 Y2 [S]    a finger moves from one point to the other in S s (0.3)\n"
          "  play S                  the scripted player taps the right tiles for S seconds\n"
          "  miss                    it lets the next right tile fall past the bottom\n"
          "  comic                   taps through the opening comic if it is shown\n"
