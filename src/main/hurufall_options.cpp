@@ -48,6 +48,8 @@ const char* HurufallUsage() {
          "  --seconds S        run S seconds of game time, then quit\n"
          "  --screenshot FILE  with --seconds: write what the screen shows at the end as PNG\n"
          "  --mute             play no sound\n"
+         "  --verbose          print every failed request to the game server (and other detail);\n"
+         "                     without it an unreachable server gets one line\n"
          "  --autoplay         a scripted player taps through the comic, plays one round to the\n"
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
@@ -107,6 +109,8 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
     } else if (arg == "--host") {
