@@ -249,6 +249,8 @@ void CPuzzleScene::PrepareToPlay() {
 void CPuzzleScene::TriggerTitleScreen() {
   if (m_bTitleTriggered) return;
   m_bTitleTriggered = true;
+  // A result panel still on its way belongs to the round being left; it must not come up on the title.
+  unschedule("PerformGameOver");
   if (m_pcBoard) m_pcBoard->m_bPlaying = false;
   m_pcPuzzleUserData->m_eGameMode = K_GAME_MODE_NONE;
   m_pcPuzzleUserData->m_bTitleScreen = true;
