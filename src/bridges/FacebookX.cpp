@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "bridges/BridgeCall.h"
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"

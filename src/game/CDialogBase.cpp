@@ -1,7 +1,7 @@
 #include "game/CDialogBase.h"
 #include "ui/HookList.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
 #include "bridges/ViralX.h"

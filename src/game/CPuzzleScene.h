@@ -2,7 +2,7 @@
 // The layer that holds the whole game after boot: the HUD (title screen, play layer, game-over
 // panel) over the board. It runs the short black transitions between the title and a round,
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
 #include "game/CPuzzleRoundResult.h"
 #include "game/PuzzleTypes.h"
