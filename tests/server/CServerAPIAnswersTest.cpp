@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/OutsideJson.h"
+#include "data/Utilities.h"
 #include "tests/server/LoopbackClientFixture.h"
 
 
@@ -177,6 +179,59 @@ TEST_F(CServerAPIAnswersTest, PushRegistrationStoresAnIntegerIdOnly) {
   CCommonUserData saved;
   saved.LoadData();
   EXPECT_EQ(saved.GetPlayerGCMID(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Values from the server are brought into their ranges where they enter the record.
+TEST_F(CServerAPIAnswersTest, OutOfRangeValuesAreBroughtIntoRange) {
+  record().SetPlayerLevel(2);
+  m_sRegisterAnswer =
+      "{\"id\":\"bad id!\",\"level\":\"2147483647\",\"experience\":\"2147483647\",\"coin\":\"-5\","
+      "\"diamond\":\"2147483647\",\"heart\":\"-2147483648\"}";
+  const size_t before = m_server.requestCount();
+  api()->RegisterUser();
+  ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 2; }, std::chrono::milliseconds(50)));
+  EXPECT_EQ(record().GetPlayerLevel(), 10);
+  EXPECT_EQ(record().m_mData["PlayerExp"].asInt(), 1000000000);
+  EXPECT_EQ(record().GetPlayerCoin(), 0);
+  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), 999999999);
+  // A heart time from the far past is a full stock, the earliest such time.
+  EXPECT_EQ(record().GetPlayerHeartTime(), GetCurrentDateTime() - 31 * 2100);
+
+  m_sConfigAnswer = "{\"incremental_exp\":[-4,2147483647,1,2],\"n_value\":-2147483648}";
+  api()->GetConfig();
+  ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 3; }));
+  EXPECT_EQ(record().m_mData["ExpGain0"].asInt(), 0);
+  EXPECT_EQ(record().m_mData["ExpGain1"].asInt(), 100000);
+  EXPECT_EQ(record().m_mData["ExpValueN"].asInt(), 1);
+  for (size_t i = 1; i < record().m_vExpTotal.size(); ++i) {
+    EXPECT_GT(record().m_vExpTotal[i], record().m_vExpTotal[i - 1]) << "the curve still rises";
+  }
+}
+
+// An answer nested a thousand deep (or a hundred thousand) is refused like any answer that is no
+// JSON: nothing changes, nothing throws, and the game goes on.
+TEST_F(CServerAPIAnswersTest, DeeplyNestedAnswersAreRefused) {
+  for (size_t depth : {1000u, 100000u}) {
+    SCOPED_TRACE(depth);
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    m_sConfigAnswer = "{\"n_value\":140,\"deep\":" + nested + "}";
+    m_sRegisterAnswer = "{\"id\":" + nested + "}";
+    const size_t before = m_server.requestCount();
+    api()->GetConfig();
+    api()->RegisterUser();
+    ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 2; }));
+    EXPECT_EQ(record().m_mData["ExpValueN"].asInt(), 100);
+    EXPECT_EQ(record().GetPlayerID(), 0);
+  }
+  Json::Value shallow;
+  EXPECT_TRUE(ParseOutsideJson(std::string(60, '[') + std::string(60, ']'), shallow));
+  std::string why;
+  EXPECT_FALSE(ParseOutsideJson(std::string(65, '[') + std::string(65, ']'), shallow, &why));
+  EXPECT_FALSE(why.empty());
 }
 
 }  // namespace
