@@ -185,13 +185,8 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
     record.m_mData["PlayerExp"] = exp;
   }
   if (ReadDecimalText(answer, "coin", value)) record.m_mData["PlayerCoin"] = Clamp(value, 0, server_answer::kMaxCount);
-  if (ReadDecimalText(answer, "heart", value)) {
-    // A heart time between a full stock and an empty one: further back is full all the same,
-    // later than now would be fewer than no hearts.
-    const int now = GetCurrentDateTime();
-    const int fullSince = static_cast<int>(std::max<int64_t>(INT32_MIN, static_cast<int64_t>(now) - server_answer::kFullHeartAge));
-    record.m_mData["PlayerHeartTime"] = Clamp(value, fullSince, now);
-  }
+  // Any heart time is a stock (the economy counts ages in 64 bits and a future one as empty).
+  if (ReadDecimalText(answer, "heart", value)) record.m_mData["PlayerHeartTime"] = value;
   if (ReadDecimalText(answer, "diamond", value)) {
     record.m_mData["PlayerDiamond"] = Clamp(value, 0, server_answer::kMaxCount);
   }

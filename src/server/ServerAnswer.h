@@ -31,7 +31,6 @@ constexpr int kMaxExpGain = 100000;
 constexpr int kMinExpValueN = 1, kMaxExpValueN = 100000;  // the curve stays positive and rising
 constexpr int kMaxCount = 999999999;         // coins, diamonds
 constexpr int kMaxPage = 1000;               // pages of one list or one pack's words
-constexpr int kFullHeartAge = 31 * 2100;     // a heart time further back than this is a full stock
 
 inline int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 

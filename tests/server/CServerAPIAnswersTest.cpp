@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/OutsideJson.h"
-#include "data/Utilities.h"
 #include "tests/server/LoopbackClientFixture.h"
 
 
@@ -91,7 +90,7 @@ TEST_F(CServerAPIAnswersTest, TextIdRestoresTheAccountAndRefreshesThePacks) {
   EXPECT_EQ(record().m_mData["PlayerExp"].asInt(), record().GetExpTotalFromLevel(3));
   EXPECT_EQ(record().GetPlayerCoin(), 250);
   EXPECT_EQ(record().GetPlayerHeartTime(), 1700000000);
-  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), -3);
+  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), 0) << "no fewer than no diamonds";
   EXPECT_EQ(PathsSeen(), (std::vector<std::string>{"/v1/user/register/", "/v1/category/show-list/"}));
 
   CCommonUserData saved;
@@ -190,7 +189,7 @@ TEST_F(CServerAPIAnswersTest, OutOfRangeValuesAreBroughtIntoRange) {
   record().SetPlayerLevel(2);
   m_sRegisterAnswer =
       "{\"id\":\"bad id!\",\"level\":\"2147483647\",\"experience\":\"2147483647\",\"coin\":\"-5\","
-      "\"diamond\":\"2147483647\",\"heart\":\"-2147483648\"}";
+      "\"diamond\":\"2147483647\"}";
   const size_t before = m_server.requestCount();
   api()->RegisterUser();
   ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 2; }, std::chrono::milliseconds(50)));
@@ -198,8 +197,6 @@ TEST_F(CServerAPIAnswersTest, OutOfRangeValuesAreBroughtIntoRange) {
   EXPECT_EQ(record().m_mData["PlayerExp"].asInt(), 1000000000);
   EXPECT_EQ(record().GetPlayerCoin(), 0);
   EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), 999999999);
-  // A heart time from the far past is a full stock, the earliest such time.
-  EXPECT_EQ(record().GetPlayerHeartTime(), GetCurrentDateTime() - 31 * 2100);
 
   m_sConfigAnswer = "{\"incremental_exp\":[-4,2147483647,1,2],\"n_value\":-2147483648}";
   api()->GetConfig();
