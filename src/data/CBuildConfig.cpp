@@ -9,6 +9,7 @@
 
 #include "data/OutsideJson.h"
 #include "data/RegularFile.h"
+#include "engine/platform/ResourceFolders.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -198,8 +199,8 @@ bool CBuildConfig::LoadFromFile(const std::string& path) {
 
 bool CBuildConfig::EnsureLoaded() {
   if (m_bLoaded) return true;
-  const std::string packaged = std::string(HF_ASSETS_DIR) + "/config/hurufall.json";
-  {
+  const std::string packaged = engine::ResourceFolders::forThisProgram().configFile();
+  if (!packaged.empty()) {
     std::ifstream probe(packaged);
     if (probe) return LoadFromFile(packaged);
   }

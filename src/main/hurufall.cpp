@@ -16,6 +16,7 @@
 #include "data/CDataFolderLock.h"
 #include "data/CPlayerNotices.h"
 #include "data/CheckedFile.h"
+#include "engine/platform/ResourceFolders.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -37,7 +38,8 @@ std::string Absolute(const std::string& path) {
   return full.empty() ? path : full.lexically_normal().string();
 }
 
-// Packaged resources first, then what the build generated (sheets, sounds, packs).
+// Packaged resources first, then what the build generated (sheets, sounds, packs): found next to
+// the program (installed or in its build tree), or the one folder given with --resources.
 bool SetUpResources(const HurufallOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   std::vector<std::string> paths;
@@ -48,11 +50,17 @@ bool SetUpResources(const HurufallOptions& options) {
     }
     paths.push_back(WithSlash(Absolute(options.resourcesDir)));
   } else {
-    paths.push_back(WithSlash(HF_ASSETS_DIR));
-#ifdef HF_BUILT_ASSETS_DIR
-    paths.push_back(WithSlash(HF_BUILT_ASSETS_DIR));
-#endif
+    const engine::ResourceFolders& folders = engine::ResourceFolders::forThisProgram();
+    if (!folders.found()) {
+      std::fprintf(stderr,
+                   "hurufall: cannot find the game's resources (looked for %s next to the program); "
+                   "name them with --resources DIR\n",
+                   engine::ResourceFolders::kInstalledFolder);
+      return false;
+    }
+    paths = folders.searchPaths();
   }
+  files->setDefaultResourceRootPath(paths.front());
   files->setSearchPaths(paths);
   return true;
 }
@@ -84,18 +92,23 @@ bool SetUpDataFolder(const HurufallOptions& options) {
 // A bad settings file is a usage error: one line and status 2, before anything is written.
 bool LoadConfig(const HurufallOptions& options) {
   CBuildConfig& config = CBuildConfig::Get();
+  std::string file = options.configFile;
+  // A resource folder given by hand brings its own settings when it has them.
+  if (file.empty() && !options.resourcesDir.empty()) {
+    const std::string own = WithSlash(options.resourcesDir) + "config/hurufall.json";
+    if (std::filesystem::is_regular_file(own)) file = own;
+  }
   std::string reason;
   engine::setLogSink([&reason](const std::string& line) {
     if (reason.empty()) reason = line;
   });
-  const bool ok = options.configFile.empty() ? config.EnsureLoaded() : config.LoadFromFile(options.configFile);
+  const bool ok = file.empty() ? config.EnsureLoaded() : config.LoadFromFile(file);
   engine::setLogSink(nullptr);
   if (!ok) {
     const std::string prefix = "CBuildConfig: ";
     if (reason.compare(0, prefix.size(), prefix) == 0) reason.erase(0, prefix.size());
     std::fprintf(stderr, "hurufall: bad settings file: %s\n",
-                 reason.empty() ? (options.configFile.empty() ? "hurufall.json not found" : options.configFile.c_str())
-                                : reason.c_str());
+                 reason.empty() ? (file.empty() ? "hurufall.json not found" : file.c_str()) : reason.c_str());
     return false;
   }
   engine::TextureCache::getInstance()->setTextureArchiveKey(config.TextureArchiveKey());
@@ -143,8 +156,10 @@ int main(int argc, char** argv) {
     }
     game.m_bScript = true;
   }
+  engine::setLogVerbose(options.verbose);
+  if (!SetUpResources(options)) return 1;
   if (!LoadConfig(options)) return 2;
-  if (!SetUpResources(options) || !SetUpDataFolder(options)) return 1;
+  if (!SetUpDataFolder(options)) return 1;
   WatchForEndSignals();
 
   engine::SdlHostOptions host;
