@@ -206,6 +206,11 @@ void SdlHost::toggleFullScreen() {
     engine::log("SdlHost: cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
     return;
   }
+  if (full && m_hasWindowedPlace) {
+    // Not every desktop (none at all, under a bare X server) gives the window its old place back.
+    SDL_SetWindowSize(window(), m_windowedWidth, m_windowedHeight);
+    SDL_SetWindowPosition(window(), m_windowedX, m_windowedY);
+  }
   if (m_renderer != nullptr) m_renderer->showWholeFrameNext();
 }
 
