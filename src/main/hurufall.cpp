@@ -10,6 +10,7 @@
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/WindowSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -83,6 +84,14 @@ int main(int argc, char** argv) {
     std::fputs(HurufallUsage(), stdout);
     return 0;
   }
+  SGameRunOptions game;
+  if (!options.scriptFile.empty()) {
+    if (!LoadScriptFile(options.scriptFile, game.m_vScript, error)) {
+      std::fprintf(stderr, "hurufall: %s\n", error.c_str());
+      return 2;
+    }
+    game.m_bScript = true;
+  }
   if (!SetUpResources(options) || !LoadConfig(options)) return 1;
 
   engine::SdlHostOptions host;
@@ -98,6 +107,9 @@ int main(int argc, char** argv) {
   host.barColour[0] = 27;
   host.barColour[1] = 38;
   host.barColour[2] = 71;
+  for (const SScriptStep& step : game.m_vScript) {
+    if (step.m_eKind == SScriptStep::EKind::Screenshot) host.offscreen = true;
+  }
   engine::SdlHost desktop;
   if (!desktop.start(host)) {
     std::fprintf(stderr, "hurufall: cannot start (%s)\n", options.headless ? "headless" : "no window; try --headless");
@@ -109,11 +121,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
   }
 
-  SGameRunOptions game;
   game.m_bAutoplay = options.autoplay;
   game.m_iAutoplayPack = options.autoplayPack;
   game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
+  game.m_fnSetBeforeFrame = [&desktop](std::function<void(float)> hook) { desktop.setBeforeStep(std::move(hook)); };
+  game.m_sScriptHooks.m_fnScreenshot = [&desktop](const std::string& path) {
+    return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
+  };
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
   desktop.shutdown();
   if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();
