@@ -28,6 +28,10 @@
 
 using namespace engine;
 
+// SDL's X11 video looks for the session bus (input methods, the screen saver); the bus library
+// keeps a buffer of its own for the life of the process, which the leak checker would report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 constexpr uint8_t kBar[3] = {27, 38, 71};
@@ -292,6 +296,11 @@ TEST_F(WindowTest, TheWindowOpensAsItWasLeft) {
 TEST_F(WindowTest, TheLaunchedGameIsLetterboxedAndReopensAtTheSizeItWasLeft) {
   ScopedTempDir dir;
   setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+  // The same bus buffer as above, in a sanitizer build of the game.
+  hftest::WriteFile(dir.file("lsan.supp"), "leak:libdbus-1.so\n");
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string lsanBefore = lsan != nullptr ? lsan : "";
+  setenv("LSAN_OPTIONS", (lsanBefore + (lsanBefore.empty() ? "" : ":") + "suppressions=" + dir.file("lsan.supp")).c_str(), 1);
   auto game = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {HF_HURUFALL, "--mute", "--seconds", "4", "--data-dir", dir.file("data")});
     return hftest::RunProgram(args, "", dir);
@@ -301,6 +310,11 @@ TEST_F(WindowTest, TheLaunchedGameIsLetterboxedAndReopensAtTheSizeItWasLeft) {
   hftest::ProgramRun second = game({"--screenshot", dir.file("again.png")});
   ASSERT_EQ(second.status, 0) << second.err;
   unsetenv("XDG_CONFIG_HOME");
+  if (lsanBefore.empty()) {
+    unsetenv("LSAN_OPTIONS");
+  } else {
+    setenv("LSAN_OPTIONS", lsanBefore.c_str(), 1);
+  }
   for (const char* name : {"wide.png", "again.png"}) {
     Image image;
     ASSERT_TRUE(image.initWithImageFile(dir.file(name))) << name;
