@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -14,12 +18,6 @@ inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
   const uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
   return rb | ga;
-}
-
-inline uint32_t load(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 }  // namespace
@@ -61,26 +59,94 @@ void FrameScaler::show(const uint8_t* frameRgba, const Letterbox& box, const Ras
   const int x0 = std::max(area.x0, box.x), x1 = std::min(area.x1, box.x + box.width);
   const int y0 = std::max(area.y0, box.y), y1 = std::min(area.y1, box.y + box.height);
   if (x0 >= x1 || y0 >= y1) return;
-  const size_t stride = static_cast<size_t>(box.frameWidth) * 4;
-  // The frame is R, G, B, A in memory: a little-endian word has red lowest.
-  const bool xrgb = out.redShift == 16 && out.greenShift == 8 && out.blueShift == 0;
   for (int oy = y0; oy < y1; ++oy) {
-    const Tap& row = m_rows[static_cast<size_t>(oy - box.y)];
-    const uint8_t* top = frameRgba + static_cast<size_t>(row.index) * stride;
-    const uint8_t* bottom = frameRgba + static_cast<size_t>(row.next) * stride;
-    uint32_t* to = reinterpret_cast<uint32_t*>(out.pixels + static_cast<size_t>(oy) * out.pitch) + x0;
-    const Tap* column = &m_columns[static_cast<size_t>(x0 - box.x)];
-    for (int ox = x0; ox < x1; ++ox, ++column, ++to) {
-      const size_t a = static_cast<size_t>(column->index) * 4, b = static_cast<size_t>(column->next) * 4;
-      const uint32_t upper = lerpPixel(load(top + a), load(top + b), column->weight);
-      const uint32_t v =
-          row.weight == 0 ? upper : lerpPixel(upper, lerpPixel(load(bottom + a), load(bottom + b), column->weight), row.weight);
-      if (xrgb) {
-        *to = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | out.alphaMask;
-      } else {
-        *to = (v & 0xFFu) << out.redShift | ((v >> 8) & 0xFFu) << out.greenShift | ((v >> 16) & 0xFFu) << out.blueShift |
+    uint32_t* to = reinterpret_cast<uint32_t*>(out.pixels + static_cast<size_t>(oy) * out.pitch);
+    showRow(frameRgba, oy, x0, x1, to, out);
+  }
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Four RGBA pixels of `a` moved towards `b` by w/256 (w 0..256), per byte.
+inline __m128i lerp4(__m128i a, __m128i b, __m128i w, __m128i iw) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), iw),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w)), 8);
+  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), iw),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w)), 8);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// The frame row between two: each pixel `top` moved towards `bottom` by w/256.
+void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t* to, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i vw = _mm_set1_epi16(static_cast<short>(w)), viw = _mm_set1_epi16(static_cast<short>(256 - w));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), lerp4(a, b, vw, viw));
+  }
+#endif
+  for (; i < count; ++i) to[i] = lerpPixel(top[i], bottom[i], w);
+}
+
+}  // namespace
+
+void FrameScaler::showRow(const uint8_t* frameRgba, int oy, int x0, int x1, uint32_t* to, const WindowPixels& out) {
+  const Letterbox& box = m_box;
+  const Tap& row = m_rows[static_cast<size_t>(oy - box.y)];
+  const uint32_t* top = reinterpret_cast<const uint32_t*>(frameRgba) + static_cast<size_t>(row.index) * box.frameWidth;
+  const Tap* columns = &m_columns[static_cast<size_t>(x0 - box.x)];
+  const int count = x1 - x0;
+  // The frame columns this stretch of the row reads.
+  const int first = columns[0].index, last = columns[count - 1].next;
+  const uint32_t* source = top;
+  if (row.weight != 0) {
+    const uint32_t* bottom = reinterpret_cast<const uint32_t*>(frameRgba) + static_cast<size_t>(row.next) * box.frameWidth;
+    m_blended.resize(static_cast<size_t>(box.frameWidth));
+    blendRows(top + first, bottom + first, row.weight, m_blended.data() + first, last - first + 1);
+    source = m_blended.data();
+  }
+  to += x0;
+  const bool xrgb = out.redShift == 16 && out.greenShift == 8 && out.blueShift == 0;
+  const bool xbgr = out.redShift == 0 && out.greenShift == 8 && out.blueShift == 16;
+  int i = 0;
+#if defined(__SSE2__)
+  if (xrgb || xbgr) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(out.alphaMask));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    // Two window pixels at a time: each from its pair of frame pixels, in 16-bit lanes.
+    for (; i + 2 <= count; i += 2) {
+      const Tap& p = columns[i];
+      const Tap& q = columns[i + 1];
+      const __m128i left = _mm_unpacklo_epi8(
+          _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(source[p.index])), _mm_cvtsi32_si128(static_cast<int>(source[q.index]))),
+          zero);
+      const __m128i right = _mm_unpacklo_epi8(
+          _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(source[p.next])), _mm_cvtsi32_si128(static_cast<int>(source[q.next]))),
+          zero);
+      const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(p.weight)), _mm_set1_epi16(static_cast<short>(q.weight)));
+      const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+      __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, iw), _mm_mullo_epi16(right, w)), 8);
+      // R, G, B, A lanes to B, G, R, A for the usual X11 layout.
+      if (xrgb) v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+      v = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(v, zero), colour), alpha);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), v);
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const Tap& c = columns[i];
+    const uint32_t v = lerpPixel(source[c.index], source[c.next], c.weight);
+    if (xrgb) {
+      to[i] = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | out.alphaMask;
+    } else {
+      to[i] = (v & 0xFFu) << out.redShift | ((v >> 8) & 0xFFu) << out.greenShift | ((v >> 16) & 0xFFu) << out.blueShift |
               out.alphaMask;
-      }
     }
   }
 }

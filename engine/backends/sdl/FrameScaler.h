@@ -1,8 +1,8 @@
 #pragma once
 // Shows a finished RGBA frame in a window's pixels of another size: each window pixel in the
-// picture takes the bilinear blend of the four frame pixels around its centre, written in the
-// window's own 32-bit layout in the same pass (no intermediate copy), and the bars around the
-// picture are filled with one colour. Only the parts asked for are touched, so a frame in which
+// picture takes the bilinear blend of the four frame pixels around its centre (the two frame rows
+// first, once per window row, then the two columns), written in the window's own 32-bit layout in
+// the same pass, and the bars around the picture are filled with one colour. Only the parts asked for are touched, so a frame in which
 // little changed costs little to show, whatever the window's size.
 #include <cstdint>
 #include <vector>
@@ -38,10 +38,15 @@ class FrameScaler {
   void prepare(const Letterbox& box);
   static void taps(int outputLength, int frameLength, std::vector<Tap>& into);
 
+  // One output row from the frame: the two frame rows blended (where the row falls between
+  // them) over the columns the row's pixels read, then each pixel from its two neighbours there.
+  void showRow(const uint8_t* frameRgba, int outputRow, int x0, int x1, uint32_t* to, const WindowPixels& out);
+
   Letterbox m_box;
   bool m_prepared = false;
   std::vector<Tap> m_columns;  // per picture column
   std::vector<Tap> m_rows;     // per picture row
+  std::vector<uint32_t> m_blended;  // one frame row blended between two
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -345,9 +346,11 @@ int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
+  const auto showStart = std::chrono::steady_clock::now();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
   if (m_renderer != nullptr && m_presenting) presentThroughRenderer();
+  m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
   finishFrameStatistics();
 }
 

@@ -66,6 +66,9 @@ class SdlRenderer : public Renderer {
   bool readWindow(std::vector<uint8_t>& rgba, int& width, int& height);
   // Where the frame sits in the window as last shown (the whole frame offscreen).
   const Letterbox& getLetterbox() const { return m_letterbox; }
+  // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
+  // the window), apart from drawing it; 0 offscreen.
+  double getLastShowSeconds() const { return m_lastShowSeconds; }
   // The colour of the bars beside a frame that does not fill the window.
   void setBarColour(uint8_t r, uint8_t g, uint8_t b);
 
@@ -122,6 +125,7 @@ class SdlRenderer : public Renderer {
   FrameScaler m_scaler;
   std::vector<uint8_t> m_scaledScratch;  // for windows whose pixels are not 32-bit
   uint8_t m_barColour[3] = {0, 0, 0};
+  double m_lastShowSeconds = 0.0;
   Bitmap m_screen;
   std::unique_ptr<RasterQueue> m_screenQueue;
   bool m_reuseTiles = true;
