@@ -41,13 +41,15 @@ const char* HurufallUsage() {
          "                     that fits the screen; the frame size with --headless, 540x960)\n"
          "  --data-dir DIR     folder for the save file and downloads (default:\n"
          "                     $XDG_DATA_HOME/hurufall/files/)\n"
-         "  --resources DIR    folder of the game's resources (default: the packaged and the\n"
-         "                     built resources of this build)\n"
+         "  --resources DIR    folder of the game's resources (default: share/hurufall next to\n"
+         "                     the installed program, or this build's resources)\n"
          "  --config FILE      settings file to use instead of the packaged hurufall.json\n"
          "  --headless         no window and no sound: run the game off screen\n"
          "  --seconds S        run S seconds of game time, then quit\n"
          "  --screenshot FILE  with --seconds: write what the screen shows at the end as PNG\n"
          "  --mute             play no sound\n"
+         "  --verbose          print every failed request to the game server (and other detail);\n"
+         "                     without it an unreachable server gets one line\n"
          "  --autoplay         a scripted player taps through the comic, plays one round to the\n"
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
@@ -69,18 +71,22 @@ const char* HurufallUsage() {
          "                          centre would reach it (at most S s, default 30)\n"
          "  tap FRAME [N]           tap the N-th such node (default 1)\n"
          "  tap-at X Y              tap at a point\n"
+         "  drag X1 Y1 X2 Y2 [S]    a finger moves from one point to the other in S s (0.3)\n"
          "  play S                  the scripted player taps the right tiles for S seconds\n"
          "  miss                    it lets the next right tile fall past the bottom\n"
          "  comic                   taps through the opening comic if it is shown\n"
          "  key back|menu|enter|space\n"
          "  background, foreground  the game leaves the screen and comes back\n"
          "  clock +S                the wall clock (hearts, videos, downloads) moves S s ahead\n"
+         "  set KEY VALUE           the player record holds VALUE (true, false, an integer,\n"
+         "                          now-N, a real, a text) as a save file would at launch\n"
          "  host EVENT              video-ready, video-start, video-reward, video-close,\n"
          "                          login-ok, login-cancel, login-fail\n"
          "  expect visible FRAME, expect hidden FRAME, expect text TEXT\n"
          "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
          "  expect saved KEY VALUE  the same, read from the save file\n"
          "  expect music FILE|none  what the music player is playing\n"
+         "  expect hooks            every hook of the screens alive now is set\n"
          "  list                    print what a tap would reach and every label shown\n"
          "  screenshot FILE         write the screen as PNG\n";
 }
@@ -103,6 +109,8 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
     } else if (arg == "--host") {
