@@ -1,21 +1,44 @@
 # Libraries are made from every .cpp in their folders, so adding a file to a folder needs no edit here.
-#   hf_library(<name> DIRS <folders relative to the current source dir> [DEPS <targets>])
+#   hf_library(<name> DIRS <folders relative to the current source dir> [DEPS <targets>]
+#              [INCLUDE_ROOT <prefix> <folder>])
+# A layer names its INCLUDE_ROOT: its headers are included as "<prefix>/File.h" from a directory
+# that holds only that folder (see hf_include_root), so a library sees the headers of the layers it
+# links and no others; an include against the layers fails to compile. Without one (tests and
+# tools) the source tree and src/ are the include paths.
 function(hf_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;INCLUDE_ROOT" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
     list(APPEND srcs ${s})
   endforeach()
+  if(A_INCLUDE_ROOT)
+    list(GET A_INCLUDE_ROOT 0 prefix)
+    list(GET A_INCLUDE_ROOT 1 folder)
+    hf_include_root(roots ${prefix} ${folder})
+  else()
+    set(roots ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${roots})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${roots})
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()
+endfunction()
+
+# Sets <out> to a directory of the build that holds one entry, <prefix>, a link to <folder>: the
+# include root through which "<prefix>/File.h" reaches that folder and nothing beside it.
+function(hf_include_root out prefix folder)
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${prefix})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${prefix})
+    file(CREATE_LINK ${folder} ${root}/${prefix} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
 # One test binary per folder under tests/ (tests/<area>/*.cpp -> hf_<area>_tests).

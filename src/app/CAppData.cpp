@@ -1,4 +1,5 @@
 #include "app/CAppData.h"
+#include "data/CAppDataAccessHelper.h"
 
 #include <vector>
 
@@ -26,3 +27,13 @@ void CAppData::Establish() {
 }
 
 void CAppData::PrepareToShutdown() { m_cUserData.PrepareToShutdown(); }
+
+void CAppDataAccessHelper::Establish(CGameApplication* pcGameApplication, CAppData* pcAppData) {
+  m_pcGameApplication = pcGameApplication;
+  m_pcAppData = pcAppData;
+  m_pcAppPaths = pcAppData;
+  m_pcUserData = pcAppData ? &pcAppData->m_cUserData : nullptr;
+  m_pcCommonUserData = m_pcUserData ? &m_pcUserData->m_cCommonUserData : nullptr;
+  m_pcPuzzleUserData = m_pcUserData ? &m_pcUserData->m_cPuzzleUserData : nullptr;
+  m_pcAdsDelegate = m_pcUserData ? &m_pcUserData->m_cAdsDelegate : nullptr;
+}

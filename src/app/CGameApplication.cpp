@@ -1,5 +1,7 @@
 #include "app/CGameApplication.h"
 
+#include "app/CRecordWiring.h"
+
 #include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
@@ -11,7 +13,7 @@
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
-#include "data/CPlayerNoticeLayer.h"
+#include "game/CPlayerNoticeLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
@@ -43,6 +45,9 @@ CPuzzleScene* RunningPuzzleScene() {
   return dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
 }
 }  // namespace
+
+// The record calls the services, the server and the screens through its hooks from the start.
+CGameApplication::CGameApplication() { CRecordWiring::Install(); }
 
 CGameApplication::~CGameApplication() {
   if (m_bLaunched && !m_bTerminated) applicationWillTerminate();
@@ -86,6 +91,11 @@ void CGameApplication::WireServices() {
   services.m_fnInterstitialShow = [](const std::string& placement, bool show) {
     if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->PokeAdsInterstitialShow(placement, show);
   };
+
+  // Each puzzle scene stores a push token the host handed over before it.
+  CPuzzleScene::SetApplyPushTokenHook([] {
+    if (isGCMTokenReady()) StorePushToken(getGCMToken(), false);
+  });
 
   // A new pack list shows on the title at once.
   CServerAPI::getInstance()->SetCategoryListChangedHook([]() {

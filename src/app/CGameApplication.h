@@ -18,7 +18,8 @@ class CGameApplication {
   // The Java class of the host glue that answers the push-token and device queries.
   static constexpr const char* HOST_GLUE_CLASS = "com/korvu/hurufall/HostGlue";
 
-  CGameApplication() = default;
+  // Wires the record to the services, the server and the screens (CRecordWiring).
+  CGameApplication();
   ~CGameApplication();
   CGameApplication(const CGameApplication&) = delete;
   CGameApplication& operator=(const CGameApplication&) = delete;

@@ -2,6 +2,7 @@
 
 #include "app/RoundTouches.h"
 #include "data/CAppDataAccessHelper.h"
+#include "data/CCommonUserData.h"
 #include "game/CDialogBase.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
@@ -20,9 +21,12 @@ void Add(std::vector<std::string>& out, const char* owner, const std::vector<con
 std::vector<std::string> CHookAudit::UnsetHooks() {
   std::vector<std::string> out;
   Add(out, "SDialogServices", CDialogBase::s_sServices.UnsetHooks());
+  Add(out, "SCommonUserDataHooks", CCommonUserData::Hooks().UnsetHooks());
   if (CServerAPI* api = CServerAPI::peekInstance()) {
     if (!api->HasCategoryListChangedHook()) out.push_back("CServerAPI.m_fnCategoryListChanged");
+    if (!api->HasAnalyticsHook()) out.push_back("CServerAPI.m_fnAnalytics");
   }
+  if (!CPuzzleScene::HasApplyPushTokenHook()) out.push_back("CPuzzleScene.ApplyPushTokenHook");
   if (!CCustomKeyboardTTF::HasCurrentScreenProvider()) out.push_back("CCustomKeyboardTTF.ScreenProvider");
   if (CPuzzleScene* scene = roundtouch::RunningPuzzleScene()) {
     if (CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer()) Add(out, "SPuzzleBoardHooks", board->m_sHooks.UnsetHooks());

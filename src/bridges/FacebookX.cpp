@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "bridges/BridgeCall.h"
-#include "app/CAppData.h"
+#include "data/CAppPaths.h"
 #include "data/OutsideJson.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
@@ -235,7 +235,7 @@ void FacebookX::recoverGame(const Callback& callback) {
 
 std::string FacebookX::ProfilePictureFolder() {
   std::string cache;
-  if (CAppDataAccessHelper::m_pcAppData) cache = CAppDataAccessHelper::m_pcAppData->GetCachePath();
+  if (CAppDataAccessHelper::m_pcAppPaths) cache = CAppDataAccessHelper::m_pcAppPaths->GetCachePath();
   if (cache.empty()) cache = UpOneDirectory(engine::FileUtils::getInstance()->getWritablePath()) + "cache/";
   return cache + "fb_profiles/";
 }

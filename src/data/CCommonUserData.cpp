@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "bridges/AdMobX.h"
-#include "bridges/AnalyticsX.h"
-#include "bridges/EveryplayX.h"
-#include "bridges/GameCenterX.h"
 #include "data/Utilities.h"
 
 using engine::Value;
@@ -46,15 +42,16 @@ CCommonUserData::CCommonUserData() {
 CCommonUserData::~CCommonUserData() {
   DestroyContent();
   // The bridges outlive records in tests and tools; never leave them pointing at a dead one.
-  if (AdMobX::sharedAdMobX()->m_pDelegate == this) AdMobX::sharedAdMobX()->m_pDelegate = nullptr;
-  if (EveryplayX::sharedEveryplayX()->m_pDelegate == this) EveryplayX::sharedEveryplayX()->m_pDelegate = nullptr;
-  if (GameCenterX::sharedGameCenterX()->m_pDelegate == this) GameCenterX::sharedGameCenterX()->m_pDelegate = nullptr;
+  if (Hooks().m_fnDetachServices) Hooks().m_fnDetachServices(*this);
+}
+
+SCommonUserDataHooks& CCommonUserData::Hooks() {
+  static SCommonUserDataHooks hooks;
+  return hooks;
 }
 
 void CCommonUserData::Establish() {
-  AdMobX::sharedAdMobX()->m_pDelegate = this;
-  EveryplayX::sharedEveryplayX()->m_pDelegate = this;
-  GameCenterX::sharedGameCenterX()->m_pDelegate = this;
+  if (Hooks().m_fnAttachServices) Hooks().m_fnAttachServices(*this);
 }
 
 void CCommonUserData::PrepareToShutdown() {}
@@ -218,14 +215,14 @@ void CCommonUserData::onEveryplayThumbnailReadyAtFilePath(const char* path) {
 }
 
 void CCommonUserData::onGameCenterSignIn(bool success) {
-  AnalyticsX::sharedAnalyticsX()->reportEvent("gamecenter", "signin", "success", "");
+  if (Hooks().m_fnReportEvent) Hooks().m_fnReportEvent("gamecenter", "signin", "success");
   m_mData["GameCenterSignedIn"] = true;
   m_mData["GameCenterAutoSign"] = false;
   SaveData();
 }
 
 void CCommonUserData::onGameCenterSignOut(bool success) {
-  AnalyticsX::sharedAnalyticsX()->reportEvent("gamecenter", "signout", "success", "");
+  if (Hooks().m_fnReportEvent) Hooks().m_fnReportEvent("gamecenter", "signout", "success");
   m_mData["GameCenterSignedIn"] = false;
   // An explicit sign-out also stops the title screen from signing in again by itself.
   m_mData["GameCenterAutoSign"] = false;

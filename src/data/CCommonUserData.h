@@ -5,6 +5,8 @@
 //
 // It is also the receiver of three host services: the ad service, the screen recorder and Play
 // Games. Held by value inside CUserData; reached through CAppDataAccessHelper::m_pcCommonUserData.
+// What it needs of the services, the server and the screens goes through Hooks(), which the
+// application fills in.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "data/AdMobXDelegate.h"
 #include "data/EveryplayXDelegate.h"
 #include "data/GameCenterXDelegate.h"
+#include "data/SCommonUserDataHooks.h"
 #include "engine/base/Value.h"
 
 class CPuzzleHUD;
@@ -35,6 +38,9 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   ~CCommonUserData();
   CCommonUserData(const CCommonUserData&) = delete;
   CCommonUserData& operator=(const CCommonUserData&) = delete;
+
+  // What every record calls in the layers above it (set once by the application).
+  static SCommonUserDataHooks& Hooks();
 
   // Lifecycle.
   void Establish();
@@ -149,6 +155,7 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   // LoadData found a save file it could not open or read (not a damaged one).
   bool m_bSaveFileUnreadable = false;
 
+  // The title HUD while one is shown (the screens' hooks reach it through the record).
   CPuzzleHUD* m_pcHUD = nullptr;
   std::string m_sPrevFacebookID;
   std::vector<int32_t> m_vExpTotal;

@@ -2,7 +2,7 @@
 // with the save key (see CheckedFile.h), plus the repairs of records written by older versions.
 #include <string>
 
-#include "app/CAppData.h"
+#include "data/CAppPaths.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
@@ -23,7 +23,7 @@ const std::vector<unsigned char>& SaveKey() {
 }  // namespace
 
 std::string CCommonUserData::WritableDirectory() {
-  const CAppData* app = CAppDataAccessHelper::m_pcAppData;
+  const CAppPaths* app = CAppDataAccessHelper::m_pcAppPaths;
   if (app != nullptr && !app->GetWritablePath().empty()) return app->GetWritablePath();
   return engine::FileUtils::getInstance()->getWritablePath();
 }

@@ -3,32 +3,12 @@
 // events that pay out.
 #include <string>
 
-#include "game/CTransitionHelper.h"
-#include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"
-#include "game/CDialogPurchaseCoin.h"
 #include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/audio/AudioEngine.h"
-#include "game/CDialogPlayExtend.h"
-#include "game/CPuzzleHUD.h"
-#include "server/CServerAPI.h"
-#include "ui/CCustomAction.h"
-#include "ui/CMenuItemSpriteBounce.h"
 
 namespace {
-// The screen the continue dialogs would be open on (none before the first screen).
-engine::Node* ContinueDialogScreen() {
-  return CTransitionHelper::peekInstance() ? CTransitionHelper::GetCurrentSceneChild() : nullptr;
-}
-
-// The coin dialog, when it is open on the current screen (or beside a HUD that runs on its own).
-CDialogPurchaseCoin* OpenCoinDialog(CPuzzleHUD* hud) {
-  engine::Node* screen = ContinueDialogScreen();
-  if (!screen && hud) screen = hud->getParent();
-  return screen ? dynamic_cast<CDialogPurchaseCoin*>(screen->getChildByTag(CDialogPurchaseCoin::TAG)) : nullptr;
-}
-
 constexpr int REWARDED_VIDEO_PER_PERIOD = 6;
 constexpr unsigned REWARDED_VIDEO_PERIOD_SECONDS = 3600;
 constexpr int REWARDED_VIDEO_COINS = 25;
@@ -44,7 +24,7 @@ void CCommonUserData::RewardedVideoTrigger(K_VIDEO_REWARD reward) {
   }
   m_bVideoStarted = false;
   m_eVideoReward = reward;
-  AdMobX::sharedAdMobX()->showRewardedVideo();
+  if (Hooks().m_fnShowRewardedVideo) Hooks().m_fnShowRewardedVideo();
 }
 
 void CCommonUserData::CheckRewardedVideoTimer() {
@@ -55,17 +35,9 @@ void CCommonUserData::CheckRewardedVideoTimer() {
 }
 
 void CCommonUserData::AdMobRewardedVideoDidReceiveAd() {
-  if (GetRewardedVideoCount() > 0) {
-    if (m_pcHUD) {
-      if (m_pcHUD->m_pcVideoAdsButton) CCustomAction::PerformEnteringBouncyFast(m_pcHUD->m_pcVideoAdsButton, 0, 1);
-      if (m_pcHUD->m_pcVideoButton && !m_pcHUD->m_pcSponsorBanner) {
-        CCustomAction::PerformEnteringBouncyFast(m_pcHUD->m_pcVideoButton, 0, 1);
-      }
-    }
-    if (CDialogPurchaseCoin* dialog = OpenCoinDialog(m_pcHUD)) dialog->PokeButtonVideoAdsPurchaseCoin();
-  }
-  // The continue offer lights its button whatever the count: continues are not rationed.
-  CDialogPlayExtend::PokeButtonVideoAdsOn(ContinueDialogScreen());
+  // The coin buttons light only while coin videos are left; the continue offer lights its button
+  // whatever the count: continues are not rationed.
+  if (Hooks().m_fnRewardedVideoReady) Hooks().m_fnRewardedVideoReady(*this, GetRewardedVideoCount() > 0);
 }
 
 void CCommonUserData::AdMobRewardedVideoDidOpen() { engine::AudioEngine::pauseAll(); }
@@ -82,11 +54,10 @@ void CCommonUserData::AdMobRewardedVideoDidReward(const char* rewardType, int am
       ModifyPlayerCoin(REWARDED_VIDEO_COINS);
       CHeartEconomy::SendCoins(*this);
       SaveData();
-      if (m_pcHUD) m_pcHUD->RefreshDisplayData();
-      if (CDialogPurchaseCoin* dialog = OpenCoinDialog(m_pcHUD)) dialog->PokeLabelPrice();
+      if (Hooks().m_fnCoinsPaidByVideo) Hooks().m_fnCoinsPaidByVideo(*this);
       break;
     case K_VIDEO_REWARD_EXTEND:
-      CDialogPlayExtend::PerformExtendOn(ContinueDialogScreen());
+      if (Hooks().m_fnContinuePaidByVideo) Hooks().m_fnContinuePaidByVideo(*this);
       break;
     default:
       break;  // nothing owed (a second reward event, say)
@@ -101,7 +72,7 @@ void CCommonUserData::AdMobRewardedVideoDidClose() {
     AdMobRewardedVideoDidReward("", 0);
     m_bVideoStarted = false;
   }
-  AdMobX::sharedAdMobX()->requestRewardedVideo();
+  if (Hooks().m_fnRequestRewardedVideo) Hooks().m_fnRequestRewardedVideo();
   // A continue that was not paid for ends the round; a paid one is already under way and ignores it.
-  CDialogPlayExtend::CloseOn(ContinueDialogScreen());
+  if (Hooks().m_fnRewardedVideoClosed) Hooks().m_fnRewardedVideoClosed(*this);
 }

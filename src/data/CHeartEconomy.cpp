@@ -5,7 +5,6 @@
 
 #include "data/CCommonUserData.h"
 #include "data/Utilities.h"
-#include "server/CServerAPI.h"
 
 const SHeartTrade CHeartEconomy::TRADES[CHeartEconomy::TRADE_COUNT] = {
     {70, 5}, {130, 10}, {240, 20}, {340, 30}, {430, 50}};
@@ -111,10 +110,12 @@ bool CHeartEconomy::Trade(CCommonUserData& record, int option, int now) {
 
 void CHeartEconomy::SendHearts(const CCommonUserData& record) {
   if (record.GetPlayerID() == 0) return;
-  CServerAPI::getInstance()->UpdateItemUser(0, 4, "{\"heart\":\"" + std::to_string(record.GetPlayerHeartTime()) + "\"}");
+  const auto& send = CCommonUserData::Hooks().m_fnSendItemUser;
+  if (send) send(4, "{\"heart\":\"" + std::to_string(record.GetPlayerHeartTime()) + "\"}");
 }
 
 void CHeartEconomy::SendCoins(const CCommonUserData& record) {
   if (record.GetPlayerID() == 0) return;
-  CServerAPI::getInstance()->UpdateItemUser(0, 5, "{\"coin\":\"" + std::to_string(record.GetPlayerCoin()) + "\"}");
+  const auto& send = CCommonUserData::Hooks().m_fnSendItemUser;
+  if (send) send(5, "{\"coin\":\"" + std::to_string(record.GetPlayerCoin()) + "\"}");
 }

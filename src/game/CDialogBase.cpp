@@ -1,5 +1,5 @@
 #include "game/CDialogBase.h"
-#include "ui/HookList.h"
+#include "data/HookList.h"
 
 #include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"

@@ -1,5 +1,5 @@
 #include "game/CPuzzleHUD.h"
-#include "ui/HookList.h"
+#include "data/HookList.h"
 
 #include <algorithm>
 #include <cmath>

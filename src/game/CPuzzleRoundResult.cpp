@@ -1,5 +1,5 @@
 #include "game/CPuzzleRoundResult.h"
-#include "ui/HookList.h"
+#include "data/HookList.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/CGameApplication.h"
 #include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
@@ -110,9 +109,18 @@ bool CPuzzleScene::init() {
   return true;
 }
 
+namespace {
+std::function<void()>& ApplyPushTokenHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void CPuzzleScene::SetApplyPushTokenHook(std::function<void()> hook) { ApplyPushTokenHook() = std::move(hook); }
+bool CPuzzleScene::HasApplyPushTokenHook() { return static_cast<bool>(ApplyPushTokenHook()); }
+
 void CPuzzleScene::ApplyPushToken() {
-  if (!CGameApplication::isGCMTokenReady()) return;
-  CGameApplication::StorePushToken(CGameApplication::getGCMToken(), false);
+  if (ApplyPushTokenHook()) ApplyPushTokenHook()();
 }
 
 void CPuzzleScene::BuildLayers() {

@@ -2,6 +2,8 @@
 // The layer that holds the whole game after boot: the HUD (title screen, play layer, game-over
 // panel) over the board. It runs the short black transitions between the title and a round,
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
+#include <functional>
+
 #include "game/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
 #include "game/CPuzzleRoundResult.h"
@@ -48,6 +50,11 @@ class CPuzzleScene : public CKeyResponderLayer {
 
   void OnKeyBack() override;
   void OnKeyMenu() override {}
+
+  // Stores the push token the host has handed over (set by the application, which holds it);
+  // each new puzzle scene calls it once.
+  static void SetApplyPushTokenHook(std::function<void()> hook);
+  static bool HasApplyPushTokenHook();
 
   CPuzzleBoardLayer* GetPuzzleBoardLayer() const { return m_pcBoard; }
   const SRoundResultHooks& GetResultHooks() const { return m_sResultHooks; }

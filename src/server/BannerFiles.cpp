@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/CAppData.h"
+#include "data/CAppPaths.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/Utilities.h"
 #include "engine/platform/FileUtils.h"
@@ -19,10 +19,10 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }  // namespace
 
 std::string BannerDirectory() {
-  const CAppData* app = CAppDataAccessHelper::m_pcAppData;
+  const CAppPaths* app = CAppDataAccessHelper::m_pcAppPaths;
   std::string cache = app != nullptr ? app->GetCachePath() : std::string();
   if (cache.empty()) cache = UpOneDirectory(engine::FileUtils::getInstance()->getWritablePath()) + "cache/";
-  return cache + CAppData::ADS_BANNER_DIR;
+  return cache + CAppPaths::ADS_BANNER_DIR;
 }
 
 bool BannerFilePath(const std::string& key, std::string& path) {

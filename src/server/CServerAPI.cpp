@@ -6,7 +6,6 @@
 #include <json/reader.h>
 #include <json/value.h>
 
-#include "bridges/AnalyticsX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/OutsideJson.h"
 #include "data/CBuildConfig.h"
@@ -192,5 +191,5 @@ CServerAPI::FormPairs CServerAPI::IdentityPairs() const {
 }
 
 void CServerAPI::ReportAnalytics(const char* category, const char* action, const char* label) {
-  AnalyticsX::sharedAnalyticsX()->reportEvent(category, action, label, "");
+  if (m_fnAnalytics) m_fnAnalytics(category, action, label);
 }

@@ -127,6 +127,10 @@ class CServerAPI {
   // HUD's pack list when it is the scene being shown; unset, nothing else happens.
   void SetCategoryListChangedHook(std::function<void()> hook) { m_fnCategoryListChanged = std::move(hook); }
   bool HasCategoryListChangedHook() const { return static_cast<bool>(m_fnCategoryListChanged); }
+  // Where the client's analytics events go (the application sends them to the analytics
+  // service); unset, they are dropped.
+  void SetAnalyticsHook(std::function<void(const char*, const char*, const char*)> hook) { m_fnAnalytics = std::move(hook); }
+  bool HasAnalyticsHook() const { return static_cast<bool>(m_fnAnalytics); }
 
   // ---- State, for the operator's tool and tests -------------------------------------------
   const std::vector<int>& GetPendingPackQueue() const { return m_vPendingPackQueue; }
@@ -188,4 +192,5 @@ class CServerAPI {
   std::array<int, K_REQUEST_COUNT> m_aAttempts{};
   int m_iIPAddressIndex = 0;
   std::function<void()> m_fnCategoryListChanged;
+  std::function<void(const char*, const char*, const char*)> m_fnAnalytics;
 };

@@ -4,7 +4,7 @@
 
 #include <json/value.h>
 
-#include "app/CAppData.h"
+#include "data/CAppPaths.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "data/CFileStreams.h"
@@ -55,7 +55,7 @@ ValueMap CatalogueEntry(const Json::Value& element) {
 // Where the record keeps its pack files: the application's writable directory, or the engine's
 // before the application data is set up.
 std::string WritableDirectory() {
-  const CAppData* app = CAppDataAccessHelper::m_pcAppData;
+  const CAppPaths* app = CAppDataAccessHelper::m_pcAppPaths;
   if (app != nullptr && !app->GetWritablePath().empty()) return app->GetWritablePath();
   return engine::FileUtils::getInstance()->getWritablePath();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/Utilities.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/DrawNode.h"
@@ -171,11 +170,11 @@ void CCustomMesh::AddStation(const SFloatPoint& c, float dx, float dy, float hal
   // The heading is atan2(dx, dy), x and y swapped against the usual point angle, which puts the
   // edge points across the direction of travel rather than along it.
   float alpha = 0.0f;
-  if (std::hypot(dx, dy) >= kAngleEpsilon) alpha = MyRound(std::atan2(dx, dy) * 180.0f / kPi);
+  if (std::hypot(dx, dy) >= kAngleEpsilon) alpha = std::round(std::atan2(dx, dy) * 180.0f / kPi);
   const float theta = (alpha < 0.0f ? -alpha : 360.0f - alpha) * kPi / 180.0f;
-  const SFloatPoint left{MyRound(c.x + halfWidth * std::cos(theta)), MyRound(c.y + halfWidth * std::sin(theta))};
-  const SFloatPoint right{MyRound(c.x + halfWidth * std::cos(theta + kPi)),
-                          MyRound(c.y + halfWidth * std::sin(theta + kPi))};
+  const SFloatPoint left{std::round(c.x + halfWidth * std::cos(theta)), std::round(c.y + halfWidth * std::sin(theta))};
+  const SFloatPoint right{std::round(c.x + halfWidth * std::cos(theta + kPi)),
+                          std::round(c.y + halfWidth * std::sin(theta + kPi))};
   m_asSpine.push_back(c);
   m_asLeft.push_back(left);
   m_asRight.push_back(right);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CRecordWiring.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -19,6 +20,8 @@ class PrivateDataHome : public ::testing::Environment {
       ::setenv("XDG_DATA_HOME", m_path.c_str(), 1);
       engine::FileUtils::getInstance()->setWritablePath("");
     }
+    // The records here reach the host services and the screens as in the game.
+    CRecordWiring::Install();
   }
   void TearDown() override {
     std::error_code ignored;

@@ -1,4 +1,4 @@
-#include "data/CPlayerNoticeLayer.h"
+#include "game/CPlayerNoticeLayer.h"
 
 #include <algorithm>
 

@@ -1,0 +1,3 @@
+// The server client knows the record, not the screens.
+#include "server/CServerAPI.h"
+#include "game/CPanelPaketSoalList.h"

@@ -1,0 +1,3 @@
+// The record reaches the host services through its hooks only.
+#include "data/CCommonUserData.h"
+#include "bridges/AdMobX.h"

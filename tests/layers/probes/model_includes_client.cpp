@@ -1,0 +1,3 @@
+// The record does not call the game server.
+#include "data/CHeartEconomy.h"
+#include "server/CServerAPI.h"

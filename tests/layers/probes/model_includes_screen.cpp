@@ -1,0 +1,3 @@
+// The record may not know a screen.
+#include "data/CCommonUserData.h"
+#include "game/CPuzzleHUD.h"
