@@ -3,15 +3,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 
 using engine::Value;
 using engine::ValueMap;
 
 namespace {
-
-// 31 regeneration steps of 2100 s: a new player starts with a full stock of hearts.
-constexpr int NEW_PLAYER_HEART_AGE = 65100;
 
 int ClampToInt32(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -86,7 +84,7 @@ void CCommonUserData::ResetData() {
   for (const char* key : kFacebookKeys) m_mData[key] = "";
   m_mData["PlayerLevel"] = 1;
   m_mData["PlayerExp"] = 0;
-  m_mData["PlayerHeartTime"] = now - NEW_PLAYER_HEART_AGE;
+  m_mData["PlayerHeartTime"] = CHeartEconomy::NewPlayerOrigin(now);
   m_mData["PlayerHeartBonus"] = 0;
   m_mData["PlayerCoin"] = 0;
   m_mData["PlayerDiamond"] = 0;

@@ -108,6 +108,21 @@ bool CHeartEconomy::Trade(CCommonUserData& record, int option, int now) {
   return true;
 }
 
+int CHeartEconomy::NewPlayerOrigin(int now) { return ClampToInt(static_cast<int64_t>(now) - NEW_PLAYER_AGE); }
+
+int CHeartEconomy::FillStock(CCommonUserData& record, int now) {
+  return SetOrigin(record, ClampToInt(static_cast<int64_t>(now) - FULL_AGE));
+}
+
+int CHeartEconomy::GiveOneHeart(CCommonUserData& record) {
+  return SetOrigin(record, ClampToInt(static_cast<int64_t>(record.GetPlayerHeartTime()) - HEART_SECONDS));
+}
+
+int CHeartEconomy::SetOrigin(CCommonUserData& record, int origin) {
+  record.m_mData["PlayerHeartTime"] = origin;
+  return origin;
+}
+
 void CHeartEconomy::SendHearts(const CCommonUserData& record) {
   if (record.GetPlayerID() == 0) return;
   const auto& send = CCommonUserData::Hooks().m_fnSendItemUser;

@@ -31,6 +31,8 @@ class CHeartEconomy {
   static constexpr int STOCK_MAX = 30;
   static constexpr int FULL_AGE = STOCK_MAX * HEART_SECONDS;              // 63000
   static constexpr int ALMOST_FULL_AGE = (STOCK_MAX - 1) * HEART_SECONDS;  // 60900
+  // A new player starts one regeneration step beyond a full stock.
+  static constexpr int NEW_PLAYER_AGE = (STOCK_MAX + 1) * HEART_SECONDS;  // 65100
   static constexpr int TRADE_COUNT = 5;
   static const SHeartTrade TRADES[TRADE_COUNT];
 
@@ -59,6 +61,14 @@ class CHeartEconomy {
   // Trades coins for option `option`'s hearts and saves the record. False, with nothing changed,
   // sent or saved, when the option is unknown or the coins do not reach its price.
   static bool Trade(CCommonUserData& record, int option, int now);
+
+  // Every write of the origin goes through these. The origin of a new player at `now`; the stock
+  // filled (a level-up); one heart given (the heart tile moves the origin one step back); the
+  // origin as the game server holds it. Each returns the origin written.
+  static int NewPlayerOrigin(int now);
+  static int FillStock(CCommonUserData& record, int now);
+  static int GiveOneHeart(CCommonUserData& record);
+  static int SetOrigin(CCommonUserData& record, int origin);
 
   // The item messages of a heart and a coin change (only when the player has an id).
   static void SendHearts(const CCommonUserData& record);

@@ -7,6 +7,7 @@
 
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
+#include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/actions/ActionComposition.h"
 #include "engine/actions/ActionInterval.h"
@@ -31,8 +32,6 @@ constexpr const char* kRewindKey = "PAD_ReverseUpdateEntities";
 constexpr const char* kExtendOfferKey = "ExtendOffer";
 constexpr float kExtendOfferDelay = 1.5f;
 constexpr float kGameOverDelay = 1.5f;
-// One heart of regeneration time, given back by the heart tile.
-constexpr int kHeartSeconds = 2100;
 
 float ContentScale() { return engine::Director::getInstance()->getContentScaleFactor(); }
 
@@ -417,8 +416,7 @@ void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile) {
       AddTileEffect(tile, PAR_ID_TRANSFORM_STAR);
       PlaySound("se_heart.mp3");
       if (m_pcCommonUserData) {
-        const int heartTime = m_pcCommonUserData->GetPlayerHeartTime() - kHeartSeconds;
-        m_pcCommonUserData->m_mData["PlayerHeartTime"] = heartTime;
+        const int heartTime = CHeartEconomy::GiveOneHeart(*m_pcCommonUserData);
         if (m_pcCommonUserData->GetPlayerID() != 0 && m_sHooks.m_fnUpdateItemUser) {
           char value[48];
           std::snprintf(value, sizeof(value), "{\"heart\":\"%d\"}", heartTime);

@@ -6,6 +6,7 @@
 
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
+#include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/base/Log.h"
 #include "game/CPuzzleBoardLayer.h"
@@ -79,8 +80,7 @@ void CPuzzleRoundResult::SettleRound(CCommonUserData& record, CPuzzleUserData& m
     record.m_iLevelAfter = after;
     const int now = GetCurrentDateTime();
     if (now >= record.GetPlayerHeartTime()) {
-      const int heartTime = now - FULL_HEART_AGE;
-      record.m_mData["PlayerHeartTime"] = heartTime;
+      const int heartTime = CHeartEconomy::FillStock(record, now);
       SendItem(record, hooks, 0, 4, Json("{\"heart\":\"%d\"}", heartTime));
     }
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/CHeartEconomy.h"
+
 class CCommonUserData;
 class CPuzzleBoardLayer;
 class CPuzzleUserData;
@@ -30,8 +32,8 @@ class CPuzzleRoundResult {
   static constexpr int STAR_SCORES[3] = {50, 150, 300};
   // Where each achievement sits in the configured list of achievement ids.
   enum K_ACHIEVEMENT { K_ACHIEVEMENT_THREE_STARS = 0, K_ACHIEVEMENT_THIRTY_STARS, K_ACHIEVEMENT_LEVEL_3, K_ACHIEVEMENT_LEVEL_10 };
-  // Hearts are full when their time lies this far back (30 hearts of 2100 s).
-  static constexpr int FULL_HEART_AGE = 63000;
+  // A level change fills the hearts: their origin goes this far back (the economy's full age).
+  static constexpr int FULL_HEART_AGE = CHeartEconomy::FULL_AGE;
 
   static int StarsForScore(int score);
 

@@ -8,6 +8,7 @@
 
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
+#include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpResponse.h"
@@ -186,7 +187,7 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
   }
   if (ReadDecimalText(answer, "coin", value)) record.m_mData["PlayerCoin"] = Clamp(value, 0, server_answer::kMaxCount);
   // Any heart time is a stock (the economy counts ages in 64 bits and a future one as empty).
-  if (ReadDecimalText(answer, "heart", value)) record.m_mData["PlayerHeartTime"] = value;
+  if (ReadDecimalText(answer, "heart", value)) CHeartEconomy::SetOrigin(record, value);
   if (ReadDecimalText(answer, "diamond", value)) {
     record.m_mData["PlayerDiamond"] = Clamp(value, 0, server_answer::kMaxCount);
   }

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 
 #include "../support/LoopbackHttpServer.h"
 #include "../support/MainThreadPump.h"
 #include "../support/ScopedTempDir.h"
+#include "app/CRecordWiring.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
 #include "data/CHeartEconomy.h"
+#include "data/Utilities.h"
 #include "engine/platform/FileUtils.h"
 #include "server/CServerAPI.h"
 
@@ -25,6 +28,7 @@ class HeartEconomyTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.valid());
     engine::FileUtils::getInstance()->setWritablePath(m_dir.path() + "/");
+    CRecordWiring::Install();  // the item messages go out through the server client, as in the game
     m_record = std::make_unique<CCommonUserData>();
     CAppDataAccessHelper::m_pcCommonUserData = m_record.get();
     m_record->m_mData["PlayerHeartBonus"] = 0;
@@ -141,6 +145,19 @@ TEST_F(HeartEconomyTest, StartingARoundSpendsTheRightHeart) {
   EXPECT_EQ(CHeartEconomy::SpendForRound(*m_record, false, NOW), R::NothingSpent);
   EXPECT_EQ(Origin(), NOW + 1000);
   EXPECT_FALSE(Saved());
+}
+
+TEST_F(HeartEconomyTest, EveryOriginWriteCountsInWholeHearts) {
+  SetStock(5);
+  EXPECT_EQ(CHeartEconomy::GiveOneHeart(*m_record), NOW - 6 * H);  // the heart tile
+  EXPECT_EQ(CHeartEconomy::Stock(*m_record, NOW), 6);
+  EXPECT_EQ(CHeartEconomy::FillStock(*m_record, NOW), NOW - CHeartEconomy::STOCK_MAX * H);  // a level-up
+  EXPECT_EQ(CHeartEconomy::Stock(*m_record, NOW), CHeartEconomy::STOCK_MAX);
+  EXPECT_EQ(CHeartEconomy::NewPlayerOrigin(NOW), NOW - (CHeartEconomy::STOCK_MAX + 1) * H);
+  EXPECT_LE(CCommonUserData().GetPlayerHeartTime(), GetCurrentDateTime() - CHeartEconomy::FULL_AGE);  // a new player is full
+  // An origin at the bottom of the range saturates instead of wrapping round to the future.
+  m_record->m_mData["PlayerHeartTime"] = INT_MIN + 5;
+  EXPECT_EQ(CHeartEconomy::GiveOneHeart(*m_record), INT_MIN);
 }
 
 TEST_F(HeartEconomyTest, TradesFollowTheTable) {
