@@ -35,9 +35,9 @@ endfunction()
 function(hf_include_root out prefix folder)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${prefix})
   file(MAKE_DIRECTORY ${root})
-  if(NOT EXISTS ${root}/${prefix})
-    file(CREATE_LINK ${folder} ${root}/${prefix} SYMBOLIC)
-  endif()
+  # Made again at each configure, so a moved source tree is followed.
+  file(REMOVE ${root}/${prefix})
+  file(CREATE_LINK ${folder} ${root}/${prefix} SYMBOLIC)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 

@@ -73,8 +73,8 @@ void WireScreens(SCommonUserDataHooks& hooks) {
     }
     CDialogPlayExtend::PokeButtonVideoAdsOn(ContinueDialogScreen());
   };
+  // The title's coin counter follows the record by itself (CPuzzleHUD listens to its changes).
   hooks.m_fnCoinsPaidByVideo = [](CCommonUserData& record) {
-    if (record.m_pcHUD) record.m_pcHUD->RefreshDisplayData();
     if (CDialogPurchaseCoin* dialog = OpenCoinDialog(record.m_pcHUD)) dialog->PokeLabelPrice();
   };
   hooks.m_fnContinuePaidByVideo = [](CCommonUserData&) { CDialogPlayExtend::PerformExtendOn(ContinueDialogScreen()); };
@@ -93,10 +93,7 @@ void WireScreens(SCommonUserDataHooks& hooks) {
   // The title screen and an open settings dialog follow the login state.
   hooks.m_fnFacebookLoginChanged = [](CCommonUserData& record) {
     CPuzzleHUD* hud = record.m_pcHUD;
-    if (hud) {
-      hud->PokeTitleScreenAfterFacebookLogin();
-      hud->RefreshDisplayData();  // the login bonus shows on the coin counter at once
-    }
+    if (hud) hud->PokeTitleScreenAfterFacebookLogin();
     if (engine::Node* screen = CurrentScreen(hud)) {
       if (auto* setting = dynamic_cast<CDialogSetting*>(screen->getChildByTag(CDialogSetting::TAG))) {
         setting->PokeUIAfterFacebookLogin();

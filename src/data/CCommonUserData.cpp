@@ -48,6 +48,13 @@ SCommonUserDataHooks& CCommonUserData::Hooks() {
   return hooks;
 }
 
+CRecordNotifier& CCommonUserData::Changes() {
+  static CRecordNotifier notifier;
+  return notifier;
+}
+
+void CCommonUserData::Announce(ERecordChange change) const { Changes().Announce(*this, change); }
+
 void CCommonUserData::Establish() {
   if (Hooks().m_fnAttachServices) Hooks().m_fnAttachServices(*this);
 }
@@ -143,13 +150,20 @@ int CCommonUserData::GetPlayerID() const { return Read("PlayerID").asInt(); }
 void CCommonUserData::SetPlayerID(int id) { m_mData["PlayerID"] = id; }
 int CCommonUserData::GetPlayerGCMID() const { return Read("PlayerGCMID").asInt(); }
 int CCommonUserData::GetPlayerLevel() const { return Read("PlayerLevel").asInt(); }
-void CCommonUserData::SetPlayerLevel(int level) { m_mData["PlayerLevel"] = level; }
+void CCommonUserData::SetPlayerLevel(int level) {
+  m_mData["PlayerLevel"] = level;
+  Announce(ERecordChange::Level);
+}
 int CCommonUserData::GetPlayerCoin() const { return Read("PlayerCoin").asInt(); }
-void CCommonUserData::ModifyPlayerCoin(int delta) { m_mData["PlayerCoin"] = SaturatingAdd(GetPlayerCoin(), delta); }
+void CCommonUserData::ModifyPlayerCoin(int delta) {
+  m_mData["PlayerCoin"] = SaturatingAdd(GetPlayerCoin(), delta);
+  Announce(ERecordChange::Coins);
+}
 int CCommonUserData::GetPlayerHeartTime() const { return Read("PlayerHeartTime").asInt(); }
 int CCommonUserData::GetPlayerHeartBonus() const { return Read("PlayerHeartBonus").asInt(); }
 void CCommonUserData::ModifyPlayerHeartBonus(int delta) {
   m_mData["PlayerHeartBonus"] = SaturatingAdd(GetPlayerHeartBonus(), delta);
+  Announce(ERecordChange::Hearts);
 }
 int CCommonUserData::GetRewardedVideoCount() const { return Read("RewardedVideoCount").asInt(); }
 
@@ -174,6 +188,7 @@ const Value& CCommonUserData::PaketSoalField(int n, const char* field) const {
 
 void CCommonUserData::PaketSoalFieldSet(int n, const char* field, int value) {
   m_mData["PaketSoal"].asValueMap()[std::to_string(n)].asValueMap()[field] = value;
+  Announce(ERecordChange::PackResults);
 }
 
 int CCommonUserData::PaketSoalStarGet(int n) const { return PaketSoalField(n, "Star").asInt(); }

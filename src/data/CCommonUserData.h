@@ -13,6 +13,7 @@
 
 #include "data/AdMobXDelegate.h"
 #include "data/EveryplayXDelegate.h"
+#include "data/CRecordNotifier.h"
 #include "data/GameCenterXDelegate.h"
 #include "data/SCommonUserDataHooks.h"
 #include "engine/base/Value.h"
@@ -41,6 +42,10 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
 
   // What every record calls in the layers above it (set once by the application).
   static SCommonUserDataHooks& Hooks();
+  // Who is told when a part of a record changes (the screens that show it subscribe).
+  static CRecordNotifier& Changes();
+  // Tells them; the setters below do it themselves, code that writes m_mData directly calls it.
+  void Announce(ERecordChange change) const;
 
   // Lifecycle.
   void Establish();

@@ -18,6 +18,7 @@ void CCommonUserData::PokeLoginFacebook() {
   if (Hooks().m_fnIsFacebookLoggedIn && Hooks().m_fnIsFacebookLoggedIn()) {
     // The Facebook keys stay in the record: logging in again with the same account pays nothing.
     if (Hooks().m_fnLogoutFacebook) Hooks().m_fnLogoutFacebook();
+    Announce(ERecordChange::Login);
     if (Hooks().m_fnFacebookLoginChanged) Hooks().m_fnFacebookLoginChanged(*this);
     return;
   }
@@ -33,6 +34,7 @@ void CCommonUserData::OnFacebookLoginDone(int code) {
     CHeartEconomy::SendCoins(*this);
     SaveData();
   }
+  Announce(ERecordChange::Login);
   if (Hooks().m_fnFacebookLoginChanged) Hooks().m_fnFacebookLoginChanged(*this);
   CBuildConfig::Get().EnsureLoaded();
   const auto& achievements = CBuildConfig::Get().GpgsAchievementIds();

@@ -21,6 +21,7 @@ void CCommonUserData::RewardedVideoTrigger(K_VIDEO_REWARD reward) {
     if (count == REWARDED_VIDEO_PER_PERIOD) m_mData["RewardedVideoTimer"] = GetCurrentDateTime();
     // Counted when asked for, whether or not it is then watched.
     m_mData["RewardedVideoCount"] = count - 1;
+    Announce(ERecordChange::VideoCount);
   }
   m_bVideoStarted = false;
   m_eVideoReward = reward;
@@ -31,7 +32,10 @@ void CCommonUserData::CheckRewardedVideoTimer() {
   if (GetRewardedVideoCount() > REWARDED_VIDEO_PER_PERIOD - 1) return;
   unsigned started = static_cast<unsigned>(m_mData["RewardedVideoTimer"].asInt());
   unsigned now = static_cast<unsigned>(GetCurrentDateTime());
-  if (started + REWARDED_VIDEO_PERIOD_SECONDS < now) m_mData["RewardedVideoCount"] = REWARDED_VIDEO_PER_PERIOD;
+  if (started + REWARDED_VIDEO_PERIOD_SECONDS < now) {
+    m_mData["RewardedVideoCount"] = REWARDED_VIDEO_PER_PERIOD;
+    Announce(ERecordChange::VideoCount);
+  }
 }
 
 void CCommonUserData::AdMobRewardedVideoDidReceiveAd() {

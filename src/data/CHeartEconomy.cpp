@@ -77,10 +77,10 @@ CHeartEconomy::ERoundStart CHeartEconomy::SpendForRound(CCommonUserData& record,
   const int64_t age = Age(origin, now);
   if (age < 0) return ERoundStart::NothingSpent;
   if (age < FULL_AGE) {
-    record.m_mData["PlayerHeartTime"] = ClampToInt(static_cast<int64_t>(origin) + HEART_SECONDS);
+    SetOrigin(record, ClampToInt(static_cast<int64_t>(origin) + HEART_SECONDS));
   } else {
     // A full (or over-full) stock: 29 left and the 30th counting down afresh.
-    record.m_mData["PlayerHeartTime"] = ClampToInt(static_cast<int64_t>(now) - ALMOST_FULL_AGE);
+    SetOrigin(record, ClampToInt(static_cast<int64_t>(now) - ALMOST_FULL_AGE));
   }
   SendHearts(record);
   return ERoundStart::StockSpent;
@@ -100,7 +100,7 @@ bool CHeartEconomy::Trade(CCommonUserData& record, int option, int now) {
   } else {
     // Time beyond a full stock counts here: the hearts come on top of everything regenerated.
     const int64_t b = age / HEART_SECONDS + trade.m_iHearts;
-    record.m_mData["PlayerHeartTime"] = ClampToInt(static_cast<int64_t>(now) - HEART_SECONDS * b);
+    SetOrigin(record, ClampToInt(static_cast<int64_t>(now) - HEART_SECONDS * b));
     if (b > STOCK_MAX) record.ModifyPlayerHeartBonus(static_cast<int>(b - STOCK_MAX));
     SendHearts(record);
   }
@@ -120,6 +120,7 @@ int CHeartEconomy::GiveOneHeart(CCommonUserData& record) {
 
 int CHeartEconomy::SetOrigin(CCommonUserData& record, int origin) {
   record.m_mData["PlayerHeartTime"] = origin;
+  record.Announce(ERecordChange::Hearts);
   return origin;
 }
 

@@ -51,6 +51,7 @@ void CDialogPurchaseDiamond::MCB_Buy(int pack) {
   // Kept inside the record's 32-bit field however often the player buys.
   const int64_t total = static_cast<int64_t>(record->m_mData["PlayerDiamond"].asInt()) + PACKS[pack].m_iDiamonds;
   record->m_mData["PlayerDiamond"] = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  record->Announce(ERecordChange::Diamonds);
   record->SaveData();
   PlaySound(TRADE_SOUND);
   RefreshTitleDisplay();

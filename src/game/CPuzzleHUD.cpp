@@ -65,6 +65,7 @@ CPuzzleHUD* CPuzzleHUD::create() {
 }
 
 CPuzzleHUD::~CPuzzleHUD() {
+  if (m_iRecordListener != 0) CCommonUserData::Changes().Unsubscribe(m_iRecordListener);
   if (m_pcGameOverParticle) m_pcGameOverParticle->release();
   if (CCommonUserData* record = Record()) {
     if (record->m_pcHUD == this) record->m_pcHUD = nullptr;
@@ -81,6 +82,22 @@ bool CPuzzleHUD::initHUD(const engine::Rect& rect) {
   scheduleUpdate();
   if (CCommonUserData* record = Record()) record->m_pcHUD = this;
   if (CPuzzleUserData* model = Model()) model->m_pcHUD = this;
+  // The title's counters follow the player's record whoever changes it.
+  m_iRecordListener = CCommonUserData::Changes().Subscribe([this](const CCommonUserData& record, ERecordChange change) {
+    if (&record != Record()) return;
+    switch (change) {
+      case ERecordChange::Coins:
+      case ERecordChange::Hearts:
+      case ERecordChange::Diamonds:
+      case ERecordChange::Level:
+      case ERecordChange::Login:
+        RefreshDisplayData();
+        break;
+      case ERecordChange::PackResults:
+      case ERecordChange::VideoCount:
+        break;  // the pack list and the video buttons are brought up to date when the title shows
+    }
+  });
   CreatePlayingLayer();
   CreateGameOverLayer();
   CreateTitleScreenLayer();

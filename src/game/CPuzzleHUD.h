@@ -152,6 +152,8 @@ class CPuzzleHUD : public engine::Layer {
   static std::string PackText(const engine::ValueMap& entry, const char* key);
 
   SPuzzleHUDHooks m_sHooks;
+  // Its subscription to the record's changes (CCommonUserData::Changes()).
+  int m_iRecordListener = 0;
 
   // One line per strip and credit call, e.g. "QuestionShift 2".
   std::vector<std::string> m_vCalls;

@@ -70,6 +70,7 @@ void CPuzzleRoundResult::SettleRound(CCommonUserData& record, CPuzzleUserData& m
   const long long sum = static_cast<long long>(oldExp) + gain;
   const int newExp = sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
   record.m_mData["PlayerExp"] = newExp;
+  record.Announce(ERecordChange::Level);
   SendItem(record, hooks, 0, 3, Json("{\"experience\":\"%d\"}", newExp));
 
   const int before = record.GetLevelFromExp(oldExp);

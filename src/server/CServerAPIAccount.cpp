@@ -184,12 +184,17 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
     const int expLevel = record.GetLevelFromExp(exp);
     if (expLevel > level) record.SetPlayerLevel(expLevel);
     record.m_mData["PlayerExp"] = exp;
+    record.Announce(ERecordChange::Level);
   }
-  if (ReadDecimalText(answer, "coin", value)) record.m_mData["PlayerCoin"] = Clamp(value, 0, server_answer::kMaxCount);
+  if (ReadDecimalText(answer, "coin", value)) {
+    record.m_mData["PlayerCoin"] = Clamp(value, 0, server_answer::kMaxCount);
+    record.Announce(ERecordChange::Coins);
+  }
   // Any heart time is a stock (the economy counts ages in 64 bits and a future one as empty).
   if (ReadDecimalText(answer, "heart", value)) CHeartEconomy::SetOrigin(record, value);
   if (ReadDecimalText(answer, "diamond", value)) {
     record.m_mData["PlayerDiamond"] = Clamp(value, 0, server_answer::kMaxCount);
+    record.Announce(ERecordChange::Diamonds);
   }
   ShowCategoryList(1);
   record.SaveData();
