@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/CDesktopNotice.h"
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
+#include "bridges/CDesktopServices.h"
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -98,8 +101,18 @@ int main(int argc, char** argv) {
   }
 
   // The host must be up before the game sets its bridges up at launch.
+  bool desktopServices = options.desktopServices;
   if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
-    std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
+    std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
+    desktopServices = true;
+  }
+  if (desktopServices) {
+    CDesktopServices::SSettings services = CDesktopServices::DefaultSettings();
+    services.m_fnNotice = [](const std::string& text) { CDesktopNotice::Show(text); };
+    services.m_fnCapture = [&desktop](const std::string& path) {
+      return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(path);
+    };
+    CDesktopServices::Install(services);
   }
 
   SGameRunOptions game;
@@ -108,6 +121,7 @@ int main(int argc, char** argv) {
   game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
+  CDesktopServices::Uninstall();
   desktop.shutdown();
   if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();
   return code;

@@ -52,9 +52,11 @@ const char* HurufallUsage() {
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
          "  --pack N           with --autoplay: the question pack it plays (default 1)\n"
-         "  --host jvm         run the desktop host (ads with a rewarded video, a development\n"
-         "                     Facebook login, Play Games, sharing) in an embedded JVM; without\n"
-         "                     it every call to the phone's services does nothing\n"
+         "  --host HOST        who answers the phone's services: desktop (the default: a rewarded\n"
+         "                     video, a Facebook login against the development server, sharing to\n"
+         "                     a file, pages in the browser, Play Games and analytics answered\n"
+         "                     locally), jvm (the Java desktop host in an embedded JVM) or none\n"
+         "                     (every call does nothing)\n"
          "  --help             show this text\n";
 }
 
@@ -80,11 +82,12 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.autoplay = true;
     } else if (arg == "--host") {
       if (!value(text)) return false;
-      if (text != "jvm" && text != "none") {
-        error = "--host wants jvm or none (got \"" + text + "\")";
+      if (text != "desktop" && text != "jvm" && text != "none") {
+        error = "--host wants desktop, jvm or none (got \"" + text + "\")";
         return false;
       }
       options.javaHost = text == "jvm";
+      options.desktopServices = text == "desktop";
     } else if (arg == "--pack") {
       if (!value(text)) return false;
       char* end = nullptr;
