@@ -15,7 +15,7 @@
 // opened) goes to the notice function the app sets; the services never touch a screen.
 //
 // Scripted sessions switch the timers off (SetDesktopServicesScripted) and send the host's events
-// themselves (DesktopServicesInject).
+// themselves (DesktopServicesInject); they start no browser either.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -88,7 +88,8 @@ class CDesktopServices : public engine::Ref {
   // Sharing: the screen (or, without pixels, a text card) written to the folder the results
   // screen's panels go to; the path is shown to the player. Answers the file written, or empty.
   std::string ShareScore(const std::string& text);
-  // Web pages: opens an http or https address in the browser; refuses every other.
+  // Web pages: opens an http or https address in the browser (scripted: only says it would);
+  // refuses every other.
   bool OpenWebAddress(const std::string& address);
   void Notice(const std::string& text);
 

@@ -11,8 +11,9 @@ class CCoverIAP : public CDialogBase {
   static CCoverIAP* create();
   bool init() override;
   void RemoveSelf();
-  // The back key does not dismiss a login in progress.
-  void OnKeyBack() override {}
+  // The back key lifts the cover, so a login that never answers cannot lock the screen; the
+  // login's answer, should it still come, finds no cover and goes on as usual.
+  void OnKeyBack() override { RemoveSelf(); }
 
   engine::Node* m_pcSpinner = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "bridges/AdMobX.h"
 #include "bridges/EveryplayX.h"
 #include "bridges/GameCenterX.h"
+#include "bridges/ViralX.h"
 #include "server/CServerAPI.h"
 #include "ui/CCustomAction.h"
 #include "ui/LayoutGlobals.h"
@@ -186,6 +187,9 @@ void CPuzzleScene::WireHUDHooks() {
   hooks.m_fnSceneTriggerToPlay = [this](int mode, int pack) { TriggerToPlay(static_cast<K_GAME_MODE>(mode), pack); };
   hooks.m_fnAdsInterstitial = [](const std::string& placement) { Helper()->PokeAdsInterstitialShow(placement, true); };
   hooks.m_fnIsRewardedVideoReady = []() { return AdMobX::sharedAdMobX()->isRewardedVideoReady(); };
+  // The game-over panel's share button and its sponsor link.
+  hooks.m_fnShareScore = [](const std::string& text) { ViralX::sharedViralX()->shareScore(text); };
+  hooks.m_fnGoToSite = [](const std::string& url) { ViralX::sharedViralX()->goToSite(url); };
 }
 
 // --- round and title ----------------------------------------------------------------------------
