@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
     std::fputs(HurufallUsage(), stdout);
     return 0;
   }
+  SGameRunOptions game;
+  if (!options.scriptFile.empty()) {
+    if (!LoadScriptFile(options.scriptFile, game.m_vScript, error)) {
+      std::fprintf(stderr, "hurufall: %s\n", error.c_str());
+      return 2;
+    }
+    game.m_bScript = true;
+  }
   if (!SetUpResources(options) || !LoadConfig(options)) return 1;
 
   engine::SdlHostOptions host;
@@ -94,6 +102,9 @@ int main(int argc, char** argv) {
   host.seconds = options.seconds;
   host.screenshot = options.screenshot.empty() ? "" : Absolute(options.screenshot);
   host.mute = options.mute;
+  for (const SScriptStep& step : game.m_vScript) {
+    if (step.m_eKind == SScriptStep::EKind::Screenshot) host.offscreen = true;
+  }
   engine::SdlHost desktop;
   if (!desktop.start(host)) {
     std::fprintf(stderr, "hurufall: cannot start (%s)\n", options.headless ? "headless" : "no window; try --headless");
@@ -113,13 +124,21 @@ int main(int argc, char** argv) {
       return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(path);
     };
     CDesktopServices::Install(services);
+    // A script drives the services' answers itself (its host steps) instead of their timers.
+    SetDesktopServicesScripted(game.m_bScript);
+    game.m_sScriptHooks.m_fnHostEvent = [](const std::string& event, std::string* why) {
+      return DesktopServicesInject(event, why);
+    };
   }
 
-  SGameRunOptions game;
   game.m_bAutoplay = options.autoplay;
   game.m_iAutoplayPack = options.autoplayPack;
   game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
+  game.m_fnSetBeforeFrame = [&desktop](std::function<void(float)> hook) { desktop.setBeforeStep(std::move(hook)); };
+  game.m_sScriptHooks.m_fnScreenshot = [&desktop](const std::string& path) {
+    return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
+  };
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
   CDesktopServices::Uninstall();
   desktop.shutdown();

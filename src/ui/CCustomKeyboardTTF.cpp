@@ -56,6 +56,7 @@ bool CCustomKeyboardTTF::initKeyboardTTF(const std::string& placeholder, const e
   listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) { OnTouchMoved(touch->getLocation()); };
   listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { OnTouchEnded(); };
   listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { OnTouchEnded(); };
+  listener->wouldClaimAt = [this](const engine::Vec2& world) { return FieldBox().containsPoint(world); };
   if (!getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this)) return false;
   m_pcTouchListener = listener;
 
