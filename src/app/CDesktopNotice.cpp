@@ -1,6 +1,7 @@
 #include "app/CDesktopNotice.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/CTransitionHelper.h"
 #include "engine/actions/ActionComposition.h"
@@ -37,17 +38,33 @@ void CDesktopNotice::Show(const std::string& text) {
   const float margin = 16.0f / scale;
   const float width = screen.width * 0.9f;
 
-  engine::Label* label = CCustomUI::CreateLabel(text, CCustomUI::getInstance()->m_fdCartoon24White);
-  if (!label) return;
-  label->setDimensions(width - 2 * margin, 0);
-  label->setAlignment(engine::TextHAlignment::CENTER);
-  const engine::Size textSize = label->getContentSize();
+  // One label a line, so each line can be read (and found) on its own.
+  std::vector<engine::Label*> labels;
+  float height = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    engine::Label* label = CCustomUI::CreateLabel(text.substr(start, end - start), CCustomUI::getInstance()->m_fdCartoon24White);
+    if (label) {
+      label->setDimensions(width - 2 * margin, 0);
+      label->setAlignment(engine::TextHAlignment::CENTER);
+      labels.push_back(label);
+      height += label->getContentSize().height;
+    }
+    start = end + 1;
+  }
+  if (labels.empty()) return;
 
-  auto* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), width, textSize.height + 2 * margin);
+  auto* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), width, height + 2 * margin);
   panel->setCascadeOpacityEnabled(true);
   panel->setPosition(engine::Vec2((screen.width - width) / 2, screen.height * 0.22f));
-  label->setPosition(engine::Vec2(width / 2, (textSize.height + 2 * margin) / 2));
-  panel->addChild(label);
+  float top = height + margin;
+  for (engine::Label* label : labels) {
+    const float lineHeight = label->getContentSize().height;
+    label->setPosition(engine::Vec2(width / 2, top - lineHeight / 2));
+    top -= lineHeight;
+    panel->addChild(label);
+  }
   host->addChild(panel, Z_ORDER, TAG);
   panel->runAction(engine::Sequence::create({engine::DelayTime::create(SHOW_SECONDS),
                                              engine::FadeOut::create(FADE_SECONDS), engine::RemoveSelf::create()}));

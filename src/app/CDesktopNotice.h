@@ -2,7 +2,7 @@
 // A short text over every screen for a few seconds: what the desktop services tell the player (a
 // login that failed, where a share was written, a page being opened). It sits on the root scene,
 // above the screens and their dialogs, takes no touch and goes away by itself; a new notice
-// replaces the one shown.
+// replaces the one shown. Each line of the text is a label of its own.
 #include <string>
 
 namespace engine {

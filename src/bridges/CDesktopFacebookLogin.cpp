@@ -105,10 +105,7 @@ void CDesktopFacebookLogin::Finish(bool loggedIn, const char* message) {
   m_bWaiting = false;
   m_bLoggedIn = loggedIn;
   if (!loggedIn) m_sFacebookId.clear();
-  if (message) {
-    engine::log("[host] FacebookX: %s", message);
-    if (m_fnNotice) m_fnNotice(message);
-  }
+  if (message && m_fnNotice) m_fnNotice(message);
   FacebookX::sharedFacebookX()->OnLogin(m_iHandle, loggedIn ? ERRORQX::SUCCESS : ERRORQX::LOGIN_FAILED);
 }
 

@@ -25,6 +25,8 @@ constexpr int kStepPriority = -100;
 constexpr const char* kVideoNotice = "Iklan video sedang diputar...";
 constexpr const char* kBrowserFailed = "Peramban tidak bisa dibuka.";
 constexpr const char* kNotWebAddress = "Alamat ini bukan halaman web; tidak dibuka.";
+constexpr const char* kShareWritten = "Skor disimpan di";
+constexpr const char* kOpening = "Membuka di peramban:";
 constexpr const char* kNoInvites = "Undangan Facebook tidak ada di desktop.";
 
 float NumberFromEnvironment(const char* name, float fallback, float low, float high) {
@@ -193,7 +195,7 @@ std::string CDesktopServices::ShareScore(const std::string& text) {
   std::string written = card;
   if (m_sSettings.m_fnCapture && m_sSettings.m_fnCapture(picture)) written = picture;
   engine::log("[host] ViralX: shared to %s", written.c_str());
-  Notice("Skor disimpan di " + written);
+  Notice(std::string(kShareWritten) + "\n" + written);
   return written;
 }
 
@@ -206,7 +208,7 @@ bool CDesktopServices::OpenWebAddress(const std::string& address) {
   if (m_bScripted) {
     // A scripted session (a test run, often) opens no window on the machine it runs on.
     std::fprintf(stderr, "[host] browser not started for %s (scripted session)\n", address.c_str());
-    Notice("Membuka " + address);
+    Notice(std::string(kOpening) + "\n" + address);
     return true;
   }
   const pid_t pid = StartBrowser(m_sSettings.m_sBrowser, address);
@@ -215,7 +217,7 @@ bool CDesktopServices::OpenWebAddress(const std::string& address) {
     return false;
   }
   m_vBrowsers.push_back(pid);
-  Notice("Membuka " + address);
+  Notice(std::string(kOpening) + "\n" + address);
   return true;
 }
 

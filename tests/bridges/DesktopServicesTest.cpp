@@ -309,7 +309,7 @@ TEST_F(DesktopServicesTest, ShareWritesTheScreenOrATextCardAndShowsWhere) {
   ViralX::sharedViralX()->shareScore("skorku 120!");
   EXPECT_EQ(hftest::ReadFile(folder + "panel_score.txt"), "skorku 120!\n");
   ASSERT_EQ(m_notices.size(), 1u);
-  EXPECT_EQ(m_notices[0], "Skor disimpan di " + folder + "panel_score.txt");
+  EXPECT_EQ(m_notices[0], "Skor disimpan di\n" + folder + "panel_score.txt");
 
   // With a screen to capture, the picture (at the path the phone host is given) is the share.
   CDesktopServices::SSettings settings;
@@ -324,7 +324,7 @@ TEST_F(DesktopServicesTest, ShareWritesTheScreenOrATextCardAndShowsWhere) {
   ViralX::sharedViralX()->shareScore("lagi!");
   EXPECT_EQ(captured, ViralXHost::getScreenShotPanelScore());
   EXPECT_EQ(captured, folder + "panel_score.png");
-  EXPECT_EQ(m_notices, (std::vector<std::string>{"Skor disimpan di " + folder + "panel_score.png"}));
+  EXPECT_EQ(m_notices, (std::vector<std::string>{"Skor disimpan di\n" + folder + "panel_score.png"}));
   ViralX::purgeViralX();
 }
 
@@ -370,7 +370,7 @@ TEST_F(DesktopServicesTest, PagesGoToTheBrowserAsOneArgumentAndOthersAreRefused)
   EXPECT_EQ(hftest::ReadFile(seen), "1|https://example.org/page?x=1&y=$HOME|");
   EXPECT_EQ(m_notices, (std::vector<std::string>{"Alamat ini bukan halaman web; tidak dibuka.",
                                                  "Alamat ini bukan halaman web; tidak dibuka.",
-                                                 "Membuka https://example.org/page?x=1&y=$HOME"}));
+                                                 "Membuka di peramban:\nhttps://example.org/page?x=1&y=$HOME"}));
 
   // A browser that is not there: the player is told.
   settings.m_sBrowser = m_dir.file("no-such-browser");
