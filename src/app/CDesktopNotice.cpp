@@ -57,7 +57,7 @@ void CDesktopNotice::Show(const std::string& text) {
 
   auto* panel = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), width, height + 2 * margin);
   panel->setCascadeOpacityEnabled(true);
-  panel->setPosition(engine::Vec2((screen.width - width) / 2, screen.height * 0.22f));
+  panel->setPosition(engine::Vec2((screen.width - width) / 2, screen.height * 0.36f));
   float top = height + margin;
   for (engine::Label* label : labels) {
     const float lineHeight = label->getContentSize().height;

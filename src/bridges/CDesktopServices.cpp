@@ -222,7 +222,11 @@ bool CDesktopServices::OpenWebAddress(const std::string& address) {
 }
 
 void CDesktopServices::Notice(const std::string& text) {
-  std::fprintf(stderr, "[host] notice: %s\n", text.c_str());
+  std::string line = text;
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  std::fprintf(stderr, "[host] notice: %s\n", line.c_str());
   if (m_sSettings.m_fnNotice) m_sSettings.m_fnNotice(text);
 }
 
