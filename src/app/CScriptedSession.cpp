@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/CHookAudit.h"
 #include "app/CScreenProbe.h"
 #include "app/CTransitionHelper.h"
 #include "app/RoundTouches.h"
@@ -210,6 +211,13 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
     case EKind::ExpectText:
     case EKind::ExpectMusic:
       return Expect(step);
+    case EKind::ExpectHooks: {
+      const std::vector<std::string> unset = CHookAudit::UnsetHooks();
+      if (unset.empty()) return EOutcome::Done;
+      std::string names;
+      for (const std::string& name : unset) names += (names.empty() ? "" : ", ") + name;
+      return Fail("hooks nobody set: " + names);
+    }
     case EKind::ExpectRecord:
       return ExpectRecord(step, false);
     case EKind::ExpectSaved:

@@ -144,7 +144,7 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
   }
   if (verb == "expect") {
     if (n < 2) {
-      why = "expect what? (visible, hidden, text, record, saved, music)";
+      why = "expect what? (visible, hidden, text, record, saved, music, hooks)";
       return false;
     }
     const std::string& what = w[1];
@@ -172,6 +172,11 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
       step.m_sName = w[2];
       step.m_sValue = RestAfter(line, 3);
       return true;
+    }
+    if (what == "hooks") {
+      step.m_eKind = EKind::ExpectHooks;
+      if (n != 2) why = "expect hooks takes nothing more";
+      return n == 2;
     }
     if (what == "music") {
       step.m_eKind = EKind::ExpectMusic;

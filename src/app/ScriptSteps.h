@@ -21,6 +21,7 @@
 //   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
 //   expect saved KEY VALUE    the same, read back from the save file on disk
 //   expect music FILE | expect music none
+//   expect hooks           every hook of the objects alive now is set (a stub otherwise)
 //   list                   prints what a tap would reach and every visible label
 //   screenshot FILE        writes the screen as PNG
 #include <string>
@@ -29,7 +30,7 @@
 struct SScriptStep {
   enum class EKind {
     Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Host,
-    ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, List, Screenshot,
+    ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
   int m_iLine = 0;

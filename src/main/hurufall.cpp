@@ -10,6 +10,7 @@
 #include "bridges/CDesktopJavaHost.h"
 #include "bridges/CDesktopServices.h"
 #include "data/CBuildConfig.h"
+#include "engine/platform/ResourceFolders.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -30,7 +31,8 @@ std::string Absolute(const std::string& path) {
   return full.empty() ? path : full.lexically_normal().string();
 }
 
-// Packaged resources first, then what the build generated (sheets, sounds, packs).
+// Packaged resources first, then what the build generated (sheets, sounds, packs): found next to
+// the program (installed or in its build tree), or the one folder given with --resources.
 bool SetUpResources(const HurufallOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   std::vector<std::string> paths;
@@ -41,11 +43,17 @@ bool SetUpResources(const HurufallOptions& options) {
     }
     paths.push_back(WithSlash(Absolute(options.resourcesDir)));
   } else {
-    paths.push_back(WithSlash(HF_ASSETS_DIR));
-#ifdef HF_BUILT_ASSETS_DIR
-    paths.push_back(WithSlash(HF_BUILT_ASSETS_DIR));
-#endif
+    const engine::ResourceFolders& folders = engine::ResourceFolders::forThisProgram();
+    if (!folders.found()) {
+      std::fprintf(stderr,
+                   "hurufall: cannot find the game's resources (looked for %s next to the program); "
+                   "name them with --resources DIR\n",
+                   engine::ResourceFolders::kInstalledFolder);
+      return false;
+    }
+    paths = folders.searchPaths();
   }
+  files->setDefaultResourceRootPath(paths.front());
   files->setSearchPaths(paths);
   if (!options.dataDir.empty()) {
     std::error_code error;
@@ -62,10 +70,16 @@ bool SetUpResources(const HurufallOptions& options) {
 
 bool LoadConfig(const HurufallOptions& options) {
   CBuildConfig& config = CBuildConfig::Get();
-  const bool ok = options.configFile.empty() ? config.EnsureLoaded() : config.LoadFromFile(options.configFile);
+  std::string file = options.configFile;
+  // A resource folder given by hand brings its own settings when it has them.
+  if (file.empty() && !options.resourcesDir.empty()) {
+    const std::string own = WithSlash(options.resourcesDir) + "config/hurufall.json";
+    if (std::filesystem::is_regular_file(own)) file = own;
+  }
+  const bool ok = file.empty() ? config.EnsureLoaded() : config.LoadFromFile(file);
   if (!ok) {
     std::fprintf(stderr, "hurufall: cannot read the settings file %s\n",
-                 options.configFile.empty() ? "hurufall.json" : options.configFile.c_str());
+                 file.empty() ? "hurufall.json" : file.c_str());
     return false;
   }
   engine::TextureCache::getInstance()->setTextureArchiveKey(config.TextureArchiveKey());

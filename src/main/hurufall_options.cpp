@@ -41,8 +41,8 @@ const char* HurufallUsage() {
          "                     540x960 with --headless)\n"
          "  --data-dir DIR     folder for the save file and downloads (default:\n"
          "                     $XDG_DATA_HOME/hurufall/files/)\n"
-         "  --resources DIR    folder of the game's resources (default: the packaged and the\n"
-         "                     built resources of this build)\n"
+         "  --resources DIR    folder of the game's resources (default: share/hurufall next to\n"
+         "                     the installed program, or this build's resources)\n"
          "  --config FILE      settings file to use instead of the packaged hurufall.json\n"
          "  --headless         no window and no sound: run the game off screen\n"
          "  --seconds S        run S seconds of game time, then quit\n"
@@ -83,6 +83,7 @@ const char* HurufallUsage() {
          "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
          "  expect saved KEY VALUE  the same, read from the save file\n"
          "  expect music FILE|none  what the music player is playing\n"
+         "  expect hooks            every hook of the screens alive now is set\n"
          "  list                    print what a tap would reach and every label shown\n"
          "  screenshot FILE         write the screen as PNG\n";
 }

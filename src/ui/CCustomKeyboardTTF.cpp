@@ -36,6 +36,8 @@ int CodePoints(const char* text, size_t length) {
 
 void CCustomKeyboardTTF::SetCurrentScreenProvider(ScreenProvider provider) { Provider() = std::move(provider); }
 
+bool CCustomKeyboardTTF::HasCurrentScreenProvider() { return static_cast<bool>(Provider()); }
+
 CCustomKeyboardTTF* CCustomKeyboardTTF::createKeyboardTTF(const std::string& placeholder, const engine::Size& size,
                                                           engine::TextHAlignment alignment,
                                                           const std::string& fontName, float fontSize) {
