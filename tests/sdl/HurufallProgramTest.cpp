@@ -158,8 +158,7 @@ TEST_F(HurufallProgramTest, HelpNamesEveryOption) {
   hftest::ProgramRun r = run({"--help"});
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--size WxH", "--data-dir DIR", "--resources DIR", "--config FILE", "--headless",
-                             "--seconds S", "--screenshot FILE", "--mute", "--host HOST"}) {
-                             "--seconds S", "--screenshot FILE", "--mute", "--verbose", "--host jvm"}) {
+                             "--seconds S", "--screenshot FILE", "--mute", "--verbose", "--host HOST"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
