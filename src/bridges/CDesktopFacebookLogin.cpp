@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "bridges/FacebookX.h"
 #include "data/CAppDataAccessHelper.h"
@@ -62,9 +63,10 @@ std::string CDesktopFacebookLogin::ChooseToken() const {
 }
 
 void CDesktopFacebookLogin::Login(int64_t handle) {
-  if (m_bWaiting) Finish(false, nullptr);
+  // A second tap while one waits joins it: answering the first on its own would take down the
+  // wait cover the second has just put up.
   m_bWaiting = true;
-  m_iHandle = handle;
+  m_vHandles.push_back(handle);
   m_fWaited = 0.0f;
   ++m_uAttempt;
   m_sToken = ChooseToken();
@@ -106,7 +108,11 @@ void CDesktopFacebookLogin::Finish(bool loggedIn, const char* message) {
   m_bLoggedIn = loggedIn;
   if (!loggedIn) m_sFacebookId.clear();
   if (message && m_fnNotice) m_fnNotice(message);
-  FacebookX::sharedFacebookX()->OnLogin(m_iHandle, loggedIn ? ERRORQX::SUCCESS : ERRORQX::LOGIN_FAILED);
+  std::vector<int64_t> handles;
+  handles.swap(m_vHandles);
+  for (int64_t handle : handles) {
+    FacebookX::sharedFacebookX()->OnLogin(handle, loggedIn ? ERRORQX::SUCCESS : ERRORQX::LOGIN_FAILED);
+  }
 }
 
 bool CDesktopFacebookLogin::InjectOk(std::string* error) {

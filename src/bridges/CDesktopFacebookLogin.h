@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDesktopFacebookLogin {
  public:
@@ -32,8 +33,8 @@ class CDesktopFacebookLogin {
 
   void SetScripted(bool scripted) { m_bScripted = scripted; }
 
-  // Starts a login for the game's callback handle. A login still waiting is answered as failed
-  // first, so no handle is ever left without an answer.
+  // Starts a login for the game's callback handle. A login started while one waits joins it: the
+  // one answer goes to every handle, oldest first, so none is left without one.
   void Login(int64_t handle);
   void Logout();
   bool IsLoggedIn() const { return m_bLoggedIn; }
@@ -59,7 +60,7 @@ class CDesktopFacebookLogin {
   bool m_bScripted = false;
   bool m_bLoggedIn = false;
   bool m_bWaiting = false;
-  int64_t m_iHandle = 0;
+  std::vector<int64_t> m_vHandles;
   float m_fWaited = 0.0f;
   unsigned m_uAttempt = 0;  // answers of an earlier attempt are dropped
   std::string m_sToken;

@@ -283,6 +283,21 @@ TEST_F(DesktopFacebookTest, ScriptedLoginWaitsForItsEvent) {
                                                  CDesktopFacebookLogin::MESSAGE_FAILED}));
 }
 
+// The button pressed again while a login waits (its cover lifted with the back key): the one
+// answer reaches both, so the second press's cover is not taken down by the first's answer.
+TEST_F(DesktopFacebookTest, ALoginStartedWhileOneWaitsJoinsIt) {
+  SetDesktopServicesScripted(true);
+  CBuildConfig::Get().SetGraphApiUrl("http://127.0.0.1:1/graph/");
+  std::vector<int> answered;
+  FacebookX::sharedFacebookX()->login([&](ERRORQX::CODE, const Json::Value*, void*) { answered.push_back(1); });
+  FacebookX::sharedFacebookX()->login([&](ERRORQX::CODE, const Json::Value*, void*) { answered.push_back(2); });
+  EXPECT_TRUE(answered.empty());
+  ASSERT_TRUE(DesktopServicesInject("login-fail", nullptr));
+  EXPECT_EQ(answered, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(DesktopServicesInject("login-fail", nullptr));
+  EXPECT_EQ(m_notices.size(), 1u);
+}
+
 TEST_F(DesktopFacebookTest, ScriptedLoginOkWithTheDevelopmentServerLogsIn) {
   DevServerProcess server;
   ASSERT_TRUE(server.start()) << server.lastError();
