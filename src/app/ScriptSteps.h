@@ -13,6 +13,7 @@
 //   play S                 the scripted player taps the expected tiles for S seconds (and turns
 //                          the tutorial pages that come up meanwhile)
 //   miss                   the scripted player lets the next expected tile fall past the bottom
+//                          (done once the round reacts: the continue offer on its way, or the end)
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)
 //   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
 //   background, foreground the app leaves the screen and comes back
@@ -22,7 +23,9 @@
 //                          clock), a real or a text; screens already shown keep what they show
 //   host EVENT             an event from the desktop services (video-ready, login-ok, ...)
 //   expect visible FRAME | expect hidden FRAME
-//   expect text TEXT       a visible label shows TEXT (the rest of the line)
+//   expect text TEXT       a visible label shows TEXT (the rest of the line; its line breaks read
+//                          as spaces)
+//   expect no text TEXT    no visible label shows TEXT
 //   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
 //   expect saved KEY VALUE    the same, read back from the save file on disk
 //   expect music FILE | expect music none
@@ -35,7 +38,7 @@
 struct SScriptStep {
   enum class EKind {
     Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
-    ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
+    ExpectVisible, ExpectHidden, ExpectText, ExpectNoText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
   int m_iLine = 0;
