@@ -356,7 +356,10 @@ CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float
       return EOutcome::Continue;
     }
   }
-  const bool tapped = board->m_bPlaying ? roundtouch::TapExpectedTile(m_iTouchId) : roundtouch::TapStartTile(m_iTouchId);
+  // After a paid continue the round waits for its continue tile, as it waits for the start tile.
+  const bool tapped = !board->m_bPlaying             ? roundtouch::TapStartTile(m_iTouchId)
+                      : board->m_iExtendState == 1 ? roundtouch::TapContinueTile(m_iTouchId)
+                                                   : roundtouch::TapExpectedTile(m_iTouchId);
   if (tapped) {
     ++m_iTouchId;
     m_dSinceTap = 0;
