@@ -68,6 +68,20 @@ bool Texture2D::initRenderTarget(int width, int height, float contentScale) {
   return renderer != nullptr && upload(renderer, nullptr);
 }
 
+bool Texture2D::initDeferred(int width, int height, PixelSource source, float contentScale) {
+  if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide || !source) return false;
+  releaseHandle();
+  m_pixelsWide = width;
+  m_pixelsHigh = height;
+  m_contentScale = resolveScale(contentScale);
+  m_renderTarget = false;
+  m_premultiplied = true;
+  m_pixels.clear();
+  m_source = std::move(source);
+  if (currentRenderer() != nullptr) return getHandle() != kNoTexture;
+  return true;
+}
+
 void Texture2D::setPixelSource(PixelSource source) {
   m_source = std::move(source);
   // The renderer has them and the source can make them again.
@@ -114,6 +128,8 @@ TextureHandle Texture2D::getHandle() {
   m_owner = nullptr;
   if (m_renderTarget) return upload(renderer, nullptr) ? m_handle : kNoTexture;
   if (m_pixels.isValid()) return upload(renderer, &m_pixels) ? m_handle : kNoTexture;
+  // A renderer that keeps no pixels needs only the size: nothing is decoded for it.
+  if (!renderer->wantsPixels()) return upload(renderer, nullptr) ? m_handle : kNoTexture;
   Image image;
   if (!m_source || !m_source(image) || image.getWidth() != m_pixelsWide || image.getHeight() != m_pixelsHigh) {
     engine::log("Texture2D: cannot make the pixels of \"%s\" again", m_path.c_str());

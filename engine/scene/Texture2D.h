@@ -48,6 +48,10 @@ class Texture2D : public Ref {
   // The same, taking the pixels over instead of copying them (a sheet is many megabytes).
   bool initWithImage(Image&& image, float contentScale = 0.0f);
   bool initRenderTarget(int width, int height, float contentScale = 1.0f);
+  // A texture of a known size whose pixels come from `source` only when a renderer first needs
+  // them (at once when there is a renderer now). With nothing to draw on, a file texture is never
+  // decoded at all.
+  bool initDeferred(int width, int height, PixelSource source, float contentScale = 0.0f);
 
   int getPixelsWide() const { return m_pixelsWide; }
   int getPixelsHigh() const { return m_pixelsHigh; }

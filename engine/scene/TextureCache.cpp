@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/TextureArchive.h"
 
 namespace engine {
@@ -60,23 +61,49 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
   if (it != m_textures.end()) return it->second.get();
 
   std::string full = FileUtils::getInstance()->fullPathForFilename(filename);
-  Image image;
   if (full.empty()) {
     engine::log("TextureCache: \"%s\" not found", filename.c_str());
     return nullptr;
   }
-  if (!loadImageFile(full, image)) {
-    engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
-    return nullptr;
-  }
-  Texture2D* texture = adopt(std::move(image));
-  if (texture == nullptr) return nullptr;
-  texture->setPath(full);
   // After the upload the file can give the pixels again, so the texture need not keep them.
-  texture->setPixelSource([full](Image& out) {
+  Texture2D::PixelSource source = [full](Image& out) {
     TextureCache* cache = g_textureCache;
     return cache != nullptr && cache->loadImageFile(full, out);
-  });
+  };
+  Texture2D* texture = nullptr;
+  std::string bytes;
+  const Director* director = Director::peekInstance();
+  const bool drawing = director != nullptr && director->getRenderer() != nullptr && director->getRenderer()->wantsPixels();
+  if (!drawing) {
+    // Nothing draws (headless): an archive is checked and sized from its header, and its pixels
+    // wait for a renderer that may never come. Sheets are most of a launch's time and memory.
+    if (!FileUtils::getInstance()->getContents(full, bytes)) bytes.clear();
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (TextureArchive::isArchive(data, bytes.size())) {
+      int width = 0, height = 0;
+      if (!TextureArchive::inspect(data, bytes.size(), m_archiveKey, width, height)) {
+        engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
+        return nullptr;
+      }
+      texture = new (std::nothrow) Texture2D();
+      if (texture == nullptr) return nullptr;
+      if (!texture->initDeferred(width, height, source)) {
+        delete texture;
+        return nullptr;
+      }
+    }
+  }
+  if (texture == nullptr) {
+    Image image;
+    if (!loadImageFile(full, image)) {
+      engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
+      return nullptr;
+    }
+    texture = adopt(std::move(image));
+    if (texture == nullptr) return nullptr;
+    texture->setPixelSource(std::move(source));
+  }
+  texture->setPath(full);
   m_textures[full] = texture;
   texture->release();  // the map holds it now
   return texture;
