@@ -1,5 +1,6 @@
 #include "engine/scene/TextureCache.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <cstdio>
@@ -54,7 +55,9 @@ bool TextureCache::loadImageFile(const std::string& fullPath, Image& out) const 
   return out.initWithImageData(data, bytes.size());
 }
 
-Texture2D* TextureCache::addImage(const std::string& filename) {
+Texture2D* TextureCache::addImage(const std::string& filename) { return addImage(filename, 0, 0); }
+
+Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, int usedHeight) {
   if (filename.empty()) return nullptr;
   std::string key = keyFor(filename);
   auto it = m_textures.find(key);
@@ -66,9 +69,24 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     return nullptr;
   }
   // After the upload the file can give the pixels again, so the texture need not keep them.
-  Texture2D::PixelSource source = [full](Image& out) {
+  // The corner kept, decided from the file's size (0 × 0: all of it).
+  auto cropFor = [usedWidth, usedHeight](int width, int height, int& keepWidth, int& keepHeight) {
+    keepWidth = width;
+    keepHeight = height;
+    if (usedWidth <= 0 || usedHeight <= 0) return;
+    const int w = std::min(width, usedWidth), h = std::min(height, usedHeight);
+    const double spared = static_cast<double>(width) * height - static_cast<double>(w) * h;
+    if (spared >= kMinCropSaving * width * height && spared * 4 >= kMinCropBytes) {
+      keepWidth = w;
+      keepHeight = h;
+    }
+  };
+  Texture2D::PixelSource source = [full, cropFor](Image& out) {
     TextureCache* cache = g_textureCache;
-    return cache != nullptr && cache->loadImageFile(full, out);
+    if (cache == nullptr || !cache->loadImageFile(full, out)) return false;
+    int w = 0, h = 0;
+    cropFor(out.getWidth(), out.getHeight(), w, h);
+    return out.cropTo(w, h);
   };
   Texture2D* texture = nullptr;
   std::string bytes;
@@ -85,6 +103,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
         return nullptr;
       }
+      cropFor(width, height, width, height);
       texture = new (std::nothrow) Texture2D();
       if (texture == nullptr) return nullptr;
       if (!texture->initDeferred(width, height, source)) {
@@ -95,7 +114,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
   }
   if (texture == nullptr) {
     Image image;
-    if (!loadImageFile(full, image)) {
+    if (!source(image)) {
       engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
       return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
@@ -72,6 +73,7 @@ bool LoadConfig(const HurufallOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnLargeBuffersToTheSystem();
   HurufallOptions options;
   std::string error;
   if (!ParseHurufallOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
