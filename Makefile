@@ -6,8 +6,9 @@ FUZZ_SECONDS   ?= 15
 JOBS           ?= $(shell nproc)
 CMAKE_FLAGS    ?=
 ARGS           ?=
+PREFIX         ?= /usr/local
 
-.PHONY: deps configure build play devserver test test-asan fuzz-smoke bench soak clean
+.PHONY: deps configure build play devserver install package test test-asan fuzz-smoke bench soak clean
 
 deps:
 	@scripts/install-deps
@@ -26,6 +27,15 @@ play: build
 # Builds and runs the development game server on 127.0.0.1 (see the README).
 devserver: build
 	@$(BUILD_DIR)/tools/devserver/hf_devserver $(ARGS)
+
+# Installs the game, hftool and hf_devserver under PREFIX (bin/, share/hurufall/, the menu entry,
+# icons and metainfo). DESTDIR is honoured as usual.
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Builds the Debian package into $(BUILD_DIR)/package/ (install it with apt-get install ./FILE.deb).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Builds and runs the whole test suite.
 test: build

@@ -349,3 +349,44 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::vector<EventDispatcher::TouchClaim> EventDispatcher::touchClaimsAt(const Vec2& worldPoint) const {
+  std::vector<TouchClaim> out;
+  for (const auto& base : sortedListeners(EventListener::Type::TouchOneByOne, nullptr)) {
+    auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+    if (!isAvailable(l)) continue;
+    bool claims = false;
+    if (l->wouldClaimAt) {
+      claims = l->wouldClaimAt(worldPoint);
+    } else if (l->m_node != nullptr && l->onTouchBegan) {
+      claims = l->m_node->getWorldBoundingBox().containsPoint(worldPoint);
+    }
+    out.push_back(TouchClaim{l, claims});
+    if (claims && l->m_swallow) break;
+  }
+  return out;
+}
+
+bool EventDispatcher::touchWouldReach(const Node* target, const Vec2& worldPoint) const {
+  if (target == nullptr) return false;
+  // The listener that speaks for the target: its own, or the nearest ancestor's (a menu for its
+  // items' images).
+  const EventListener* owner = nullptr;
+  for (const Node* n = target; n != nullptr && owner == nullptr; n = n->getParent()) {
+    for (const auto& l : m_listeners) {
+      if (l->getType() == EventListener::Type::TouchOneByOne && l->m_node == n && isAvailable(l.get())) {
+        owner = l.get();
+        break;
+      }
+    }
+  }
+  for (const TouchClaim& claim : touchClaimsAt(worldPoint)) {
+    if (claim.listener == owner) return claim.claims;
+    if (claim.claims && claim.listener->isSwallowTouches()) return false;
+  }
+  return owner == nullptr;
+}
+
+}  // namespace engine

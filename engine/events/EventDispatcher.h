@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
@@ -51,6 +52,19 @@ class EventDispatcher {
   void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
   bool hasListenersForTarget(const Node* node) const;
+
+  // The listeners a touch beginning at `worldPoint` would be offered to, in the order it would
+  // be offered, up to and including the first swallowing one that would claim it. Asked through
+  // each listener's wouldClaimAt, so nothing is touched.
+  struct TouchClaim {
+    EventListenerTouchOneByOne* listener;
+    bool claims;
+  };
+  std::vector<TouchClaim> touchClaimsAt(const Vec2& worldPoint) const;
+  // Whether a touch at `worldPoint` would reach `target`: the nearest listener of the target or
+  // an ancestor claims it before any swallowing listener does; for a node without such a listener
+  // (a tile under an all-at-once listener), no swallowing listener takes the touch first.
+  bool touchWouldReach(const Node* target, const Vec2& worldPoint) const;
   size_t getListenerCount() const { return m_listeners.size(); }
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/Event.h"
 
@@ -54,6 +55,11 @@ class EventListenerTouchOneByOne : public EventListener {
   std::function<void(Touch*, Event*)> onTouchMoved;
   std::function<void(Touch*, Event*)> onTouchEnded;
   std::function<void(Touch*, Event*)> onTouchCancelled;
+  // Whether onTouchBegan would claim a touch at this point (scene coordinates), asked without
+  // touching anything: scripted players use it to tell whether a tap would reach a button.
+  // Unset, a listener of a node answers for the node's box on screen; a fixed-priority listener
+  // answers false.
+  std::function<bool(const Vec2& worldPoint)> wouldClaimAt;
 
   void setSwallowTouches(bool swallow) { m_swallow = swallow; }
   bool isSwallowTouches() const { return m_swallow; }

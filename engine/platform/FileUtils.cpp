@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "engine/platform/ResourceFolders.h"
 
 namespace engine {
 namespace {
@@ -56,11 +57,9 @@ FileUtils* FileUtils::getInstance() {
 void FileUtils::destroyInstance() { g_instance.reset(); }
 
 FileUtils::FileUtils() : m_applicationName("hurufall") {
-#ifdef HF_ASSETS_DIR
-  m_resourceRoot = withTrailingSlash(HF_ASSETS_DIR);
-#else
-  m_resourceRoot = "assets/";
-#endif
+  // The program's packaged resources, wherever it runs from (installed or in its build tree).
+  const std::string packaged = ResourceFolders::forThisProgram().packaged();
+  m_resourceRoot = packaged.empty() ? "assets/" : withTrailingSlash(packaged);
   m_searchPaths.push_back(m_resourceRoot);
 }
 

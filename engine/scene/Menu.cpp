@@ -37,6 +37,11 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   m_listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   m_listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  m_listener->wouldClaimAt = [this](const Vec2& world) {
+    if (m_touch || !m_enabled || !isVisible()) return false;
+    sortAllChildren();
+    return getItemAt(world) != nullptr;
+  };
   return getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
 }
 
@@ -52,8 +57,9 @@ bool Menu::isClippedAway(const Vec2& worldPoint) const {
   return false;
 }
 
-MenuItem* Menu::getItemForTouch(const Touch* touch) const {
-  Vec2 world = touch->getLocation();
+MenuItem* Menu::getItemForTouch(const Touch* touch) const { return getItemAt(touch->getLocation()); }
+
+MenuItem* Menu::getItemAt(const Vec2& world) const {
   if (isClippedAway(world)) return nullptr;
   Vec2 local = convertToNodeSpace(world);
   const std::vector<Node*>& children = getChildren();

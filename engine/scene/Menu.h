@@ -58,6 +58,9 @@ class Menu : public Layer {
 
   Menu() = default;
 
+  // The item a touch at this point (scene coordinates) would press: visible, enabled, topmost.
+  MenuItem* getItemAt(const Vec2& worldPoint) const;
+
  protected:
   virtual bool onTouchBegan(Touch* touch, Event* event);
   virtual void onTouchMoved(Touch* touch, Event* event);

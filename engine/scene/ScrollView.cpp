@@ -51,6 +51,9 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   m_listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   m_listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  m_listener->wouldClaimAt = [this](const Vec2& world) {
+    return !m_touch && m_touchEnabled && isVisible() && getViewRect().containsPoint(world);
+  };
 
   m_pushScissor.type = RenderCommandType::PushScissor;
   m_pushScissor.node = this;

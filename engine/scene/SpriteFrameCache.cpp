@@ -286,4 +286,12 @@ void SpriteFrameCache::removeSpriteFrames() {
   m_sheetOfFrame.clear();
 }
 
+std::string SpriteFrameCache::getNameOfSpriteFrame(const SpriteFrame* frame) const {
+  if (frame == nullptr) return std::string();
+  for (const auto& entry : m_frames) {
+    if (entry.second.get() == frame) return entry.first;
+  }
+  return std::string();
+}
+
 }  // namespace engine

@@ -37,6 +37,9 @@ class SpriteFrameCache {
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);
   // Null, with a debug-log line naming it, when there is no such frame.
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+  // The name a frame is known by here; empty for a frame the cache does not hold. A linear
+  // search, for tools and tests rather than every frame.
+  std::string getNameOfSpriteFrame(const SpriteFrame* frame) const;
   bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
 
   // Removes the frames the sheet added (frames of the same name added later by others stay).

@@ -2,6 +2,7 @@
 
 #include "app/CKeyResponderLayer.h"
 #include "app/CKeypadLayer.h"
+#include "app/RoundTouches.h"
 #include "app/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/base/Log.h"
@@ -14,28 +15,8 @@
 #include "ui/LayoutGlobals.h"
 
 namespace {
-CPuzzleScene* PuzzleScene() {
-  CTransitionHelper* helper = CTransitionHelper::peekInstance();
-  if (!helper || helper->GetCurrentScene() != K_SCENE_PUZZLE) return nullptr;
-  return dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
-}
-
-// The tile's centre in scene coordinates, when the whole tile is on the screen.
-bool TileCentreOnScreen(const STileEntity* tile, engine::Vec2* centre) {
-  if (!tile->m_pcNode || !tile->m_pcNode->getParent()) return false;
-  const engine::Rect box = tile->m_pcNode->getBoundingBox();
-  const engine::Vec2 bottomLeft = tile->m_pcNode->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
-  const engine::Vec2 topRight = tile->m_pcNode->getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
-  if (bottomLeft.y < 0 || topRight.y > SCREEN_SIZE_HEIGHT) return false;
-  *centre = engine::Vec2((bottomLeft.x + topRight.x) / 2, (bottomLeft.y + topRight.y) / 2);
-  return true;
-}
-
-void Tap(const engine::Vec2& point, int id) {
-  engine::Director* director = engine::Director::getInstance();
-  director->handleTouchesBegan({engine::TouchPoint{id, point}});
-  director->handleTouchesEnded({engine::TouchPoint{id, point}});
-}
+CPuzzleScene* PuzzleScene() { return roundtouch::RunningPuzzleScene(); }
+void Tap(const engine::Vec2& point, int id) { roundtouch::TapAt(point, id); }
 }  // namespace
 
 CAutoplayBot::CAutoplayBot(int packId, int correctTaps) : m_iPackId(packId), m_iCorrectTaps(correctTaps) {}
@@ -148,25 +129,15 @@ void CAutoplayBot::Update(float dt) {
 }
 
 bool CAutoplayBot::TapStartTile() {
-  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
-  for (STileEntity* tile : model->m_vTileEntities) {
-    engine::Vec2 centre;
-    if (tile->m_eType != K_TILE_TYPE_START || !TileCentreOnScreen(tile, &centre)) continue;
-    m_fSinceTap = 0.0f;
-    Tap(centre, m_iTouchId++);
-    return true;
-  }
-  return false;
+  if (!roundtouch::TapStartTile(m_iTouchId)) return false;
+  ++m_iTouchId;
+  m_fSinceTap = 0.0f;
+  return true;
 }
 
 bool CAutoplayBot::TapExpectedLetter() {
-  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
-  for (STileEntity* tile : model->m_vTileEntities) {
-    engine::Vec2 centre;
-    if (!tile->m_bAnswer || tile->m_iRow != model->m_iExpectedRow || !TileCentreOnScreen(tile, &centre)) continue;
-    m_fSinceTap = 0.0f;
-    Tap(centre, m_iTouchId++);
-    return true;
-  }
-  return false;
+  if (!roundtouch::TapExpectedTile(m_iTouchId)) return false;
+  ++m_iTouchId;
+  m_fSinceTap = 0.0f;
+  return true;
 }

@@ -38,6 +38,7 @@ bool CDialogExit::initDialog(bool) {
   auto* swallow = engine::EventListenerTouchOneByOne::create();
   swallow->setSwallowTouches(true);
   swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+  swallow->wouldClaimAt = [](const engine::Vec2&) { return true; };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
 
   m_pcDarken = engine::LayerColor::create(engine::Color4B(0, 0, 0, DARKEN_LAYER_ALPHA), SCREEN_SIZE_WIDTH, SCREEN_SIZE_HEIGHT);

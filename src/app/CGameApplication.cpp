@@ -7,6 +7,7 @@
 #include "bridges/EveryplayX.h"
 #include "bridges/FacebookX.h"
 #include "bridges/GameCenterX.h"
+#include "bridges/ViralX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
@@ -19,7 +20,9 @@
 #include "engine/scene/TextureCache.h"
 #include "game/CEntityHelper.h"
 #include "game/CGameData.h"
+#include "game/CDialogBase.h"
 #include "game/CPuzzleBoardLayer.h"
+#include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "server/CServerAPI.h"
 #include "ui/CCustomKeyboardTTF.h"
@@ -51,6 +54,44 @@ void CGameApplication::ApplyContentScale() {
   const float s = ComputeContentScaleFactor(frame.width, frame.height);
   director->setContentScaleFactor(s);
   SetLayoutGlobals(frame.width, frame.height, s);
+}
+
+void CGameApplication::WireServices() {
+  // What every dialog calls: the sounds and music of the transition helper, the videos of the
+  // record and the ad bridge, links and shares through the viral bridge, events through the
+  // analytics bridge, item changes through the server client, the interstitial of the ads layer.
+  SDialogServices& services = CDialogBase::s_sServices;
+  services.m_fnSoundEffect = [](const std::string& file) {
+    if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->AudioSFXPlay(file);
+  };
+  services.m_fnMusicSilent = []() {
+    if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->AudioBGMPlay(K_BGM_SILENT);
+  };
+  services.m_fnIsRewardedVideoReady = []() { return AdMobX::sharedAdMobX()->isRewardedVideoReady(); };
+  services.m_fnRewardedVideoExtend = []() {
+    if (CCommonUserData* record = CAppDataAccessHelper::m_pcCommonUserData) record->RewardedVideoTrigger(K_VIDEO_REWARD_EXTEND);
+  };
+  services.m_fnGoToSite = [](const std::string& url) { ViralX::sharedViralX()->goToSite(url); };
+  services.m_fnShareScore = [](const std::string& text) { ViralX::sharedViralX()->shareScore(text); };
+  services.m_fnAnalyticsEvent = [](const std::string& category, const std::string& action, const std::string& label,
+                                   const std::string& value) {
+    AnalyticsX::sharedAnalyticsX()->reportEvent(category, action, label, value);
+  };
+  services.m_fnUpdateItemUser = [](int category, int type, const std::string& value) {
+    CServerAPI::getInstance()->UpdateItemUser(category, type, value);
+  };
+  services.m_fnInterstitialShow = [](const std::string& placement, bool show) {
+    if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->PokeAdsInterstitialShow(placement, show);
+  };
+
+  // A new pack list shows on the title at once.
+  CServerAPI::getInstance()->SetCategoryListChangedHook([]() {
+    CPuzzleScene* scene = RunningPuzzleScene();
+    CPuzzleHUD* hud = scene ? scene->GetPuzzleHUD() : nullptr;
+    if (!hud) return;
+    hud->RefreshDisplayData();
+    hud->RefreshPaketSoalList();
+  });
 }
 
 bool CGameApplication::applicationDidFinishLaunching() {
@@ -96,6 +137,7 @@ bool CGameApplication::applicationDidFinishLaunching() {
   FacebookX::sharedFacebookX();
   EveryplayX::sharedEveryplayX()->establish(config.RecordingClientId(), config.RecordingClientSecret());
 
+  WireServices();
   CServerAPI::getInstance()->TryGetIPAddress();
 
   CCustomKeyboardTTF::SetCurrentScreenProvider([]() { return CTransitionHelper::GetCurrentSceneChild(); });
@@ -147,6 +189,7 @@ void CGameApplication::applicationWillTerminate() {
   CEntityHelper::purgeInstance();
   GameCenterX::purgeGameCenterX();
   CServerAPI::purgeInstance();
+  CDialogBase::s_sServices = SDialogServices();
   // Transfers still running (retries against an absent server) must end here, on the main thread:
   // left to the end of the process, their threads would run on into the static destructors.
   engine::HttpClient::destroyInstance();

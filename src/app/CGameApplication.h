@@ -53,6 +53,9 @@ class CGameApplication {
   bool IsAdMobXSetup() const { return m_bAdMobXSetup; }
 
  private:
+  // Fills the hooks every screen shares: the dialogs' services and the server client's.
+  void WireServices();
+
   CAppData m_cAppData;
   bool m_bAdMobXSetup = false;
   bool m_bLaunched = false;

@@ -68,6 +68,8 @@ class CTransitionHelper : public engine::Ref {
   void AudioSFXStop(int id);
   void AudioSFXUnload(const std::string& file);
   static const char* BGMFileName(K_BGM track);
+  // The track the main player is playing now (not paused, not stopped); empty when none is.
+  std::string PlayingBGMFile() const;
   K_BGM GetChosenBGM() const { return m_eChosenBGM; }
   int GetBGMId() const { return m_iBGMId; }
 

@@ -111,3 +111,9 @@ void CTransitionHelper::AudioSFXPreloadOld(const std::string& file) {
 void CTransitionHelper::AudioSFXStop(int id) { engine::AudioEngine::stop(id); }
 
 void CTransitionHelper::AudioSFXUnload(const std::string& file) { engine::AudioEngine::uncache(file); }
+
+std::string CTransitionHelper::PlayingBGMFile() const {
+  if (m_iBGMId == engine::AudioEngine::INVALID_AUDIO_ID) return std::string();
+  if (engine::AudioEngine::getState(m_iBGMId) != engine::AudioEngine::AudioState::PLAYING) return std::string();
+  return BGMFileName(m_eChosenBGM);
+}

@@ -1,6 +1,8 @@
 #include "app/GameRun.h"
 
-#include "app/CAutoplayBot.h"
+#include <cstdio>
+#include <memory>
+
 #include "app/CGameApplication.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -8,11 +10,28 @@
 #include "engine/platform/Director.h"
 
 namespace {
-// Without a time limit an unattended round still ends: the bot needs well under a minute.
+// Without a time limit an unattended round still ends: the script needs well under a minute.
 constexpr double kAutoplayLimitSeconds = 600.0;
 }  // namespace
 
 int RunGameInHost(const SGameRunOptions& options, const std::function<int()>& hostLoop) {
+  // The script is read before anything starts: one that cannot be read launches nothing.
+  std::vector<SScriptStep> steps = options.m_vScript;
+  if (options.m_bAutoplay) {
+    std::string error;
+    if (!ParseScript(AutoplayScript(options.m_iAutoplayPack), steps, error)) {
+      std::fprintf(stderr, "hurufall: the built-in autoplay script: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<CScriptedSession> session;
+  if (options.m_bAutoplay || options.m_bScript) {
+    SScriptedSessionHooks hooks = options.m_sScriptHooks;
+    hooks.m_sBackgroundEvent = options.m_sBackgroundEvent;
+    hooks.m_sForegroundEvent = options.m_sForegroundEvent;
+    session.reset(new CScriptedSession(std::move(steps), hooks));
+  }
+
   CGameApplication application;
   application.applicationDidFinishLaunching();
 
@@ -25,22 +44,21 @@ int RunGameInHost(const SGameRunOptions& options, const std::function<int()>& ho
   events->addEventListenerWithFixedPriority(background, 1);
   events->addEventListenerWithFixedPriority(foreground, 1);
 
-  CAutoplayBot* bot = nullptr;
-  if (options.m_bAutoplay) {
-    bot = new CAutoplayBot(options.m_iAutoplayPack);
-    bot->Start(true);
+  if (session && options.m_fnSetBeforeFrame) {
+    CScriptedSession* running = session.get();
+    options.m_fnSetBeforeFrame([running](float dt) { running->BeforeFrame(dt); });
   }
 
   int code = hostLoop ? hostLoop() : 0;
 
-  if (bot) {
-    if (!bot->Succeeded()) {
-      engine::log("[RunGame] the autoplay did not get home after a round (stopped at %s)",
-                  CAutoplayBot::PhaseName(bot->GetPhase()));
+  if (session) {
+    if (options.m_fnSetBeforeFrame) options.m_fnSetBeforeFrame(nullptr);
+    session->EndedEarly();
+    if (!session->Succeeded()) {
+      std::fprintf(stderr, "hurufall: %s%s\n", options.m_bAutoplay ? "the autoplay did not get home: " : "",
+                   session->Failure().c_str());
       code = 1;
     }
-    bot->Stop();
-    bot->release();
   }
   events->removeEventListener(background);
   events->removeEventListener(foreground);
@@ -49,16 +67,21 @@ int RunGameInHost(const SGameRunOptions& options, const std::function<int()>& ho
 }
 
 int RunGame(const SGameRunOptions& options) {
-  return RunGameInHost(options, [&options]() {
+  SGameRunOptions own = options;
+  auto beforeFrame = std::make_shared<std::function<void(float)>>();
+  own.m_fnSetBeforeFrame = [beforeFrame](std::function<void(float)> hook) { *beforeFrame = std::move(hook); };
+  return RunGameInHost(own, [&own, beforeFrame]() {
     engine::Director* director = engine::Director::getInstance();
-    double limit = options.m_dSeconds;
-    if (options.m_bAutoplay && limit <= 0.0) limit = kAutoplayLimitSeconds;
+    double limit = own.m_dSeconds;
+    if (own.m_bAutoplay && limit <= 0.0) limit = kAutoplayLimitSeconds;
     double elapsed = 0.0;
     while (!director->isEnded()) {
-      if (options.m_fnFrame && !options.m_fnFrame()) break;
-      if (director->isAnimationStopped()) continue;
-      director->mainLoop(options.m_fFrameStep);
-      elapsed += options.m_fFrameStep;
+      if (own.m_fnFrame && !own.m_fnFrame()) break;
+      if (*beforeFrame) (*beforeFrame)(own.m_fFrameStep);
+      if (director->isEnded()) break;
+      if (director->isAnimationStopped() && !*beforeFrame) continue;
+      director->mainLoop(own.m_fFrameStep);
+      elapsed += own.m_fFrameStep;
       if (limit > 0.0 && elapsed >= limit) break;
     }
     return 0;

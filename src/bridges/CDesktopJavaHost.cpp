@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/platform/ResourceFolders.h"
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
 
@@ -11,9 +12,6 @@
 
 #ifndef HF_DEFAULT_JVM_LIBRARY
 #define HF_DEFAULT_JVM_LIBRARY ""
-#endif
-#ifndef HF_DEFAULT_HOST_CLASSES
-#define HF_DEFAULT_HOST_CLASSES ""
 #endif
 
 namespace {
@@ -28,7 +26,8 @@ std::string FromEnvironment(const char* name, const char* fallback) {
 CDesktopJavaHost::Settings CDesktopJavaHost::DefaultSettings() {
   Settings settings;
   settings.jvmLibrary = FromEnvironment("HURUFALL_JVM_LIBRARY", HF_DEFAULT_JVM_LIBRARY);
-  settings.classPath = FromEnvironment("HURUFALL_HOST_CLASSES", HF_DEFAULT_HOST_CLASSES);
+  // The host's classes sit with the game's resources (installed or in the build tree).
+  settings.classPath = FromEnvironment("HURUFALL_HOST_CLASSES", engine::ResourceFolders::forThisProgram().hostClasses().c_str());
   return settings;
 }
 

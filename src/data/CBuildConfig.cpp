@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/platform/ResourceFolders.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -202,8 +203,8 @@ bool CBuildConfig::LoadFromFile(const std::string& path) {
 
 bool CBuildConfig::EnsureLoaded() {
   if (m_bLoaded) return true;
-  const std::string packaged = std::string(HF_ASSETS_DIR) + "/config/hurufall.json";
-  {
+  const std::string packaged = engine::ResourceFolders::forThisProgram().configFile();
+  if (!packaged.empty()) {
     std::ifstream probe(packaged);
     if (probe) return LoadFromFile(packaged);
   }

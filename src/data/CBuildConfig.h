@@ -12,8 +12,9 @@ class CBuildConfig {
   // Reads a configuration file; false (with a log line naming the file, never a value) when it
   // cannot be read, is not JSON, or lacks a value or has one of the wrong form.
   bool LoadFromFile(const std::string& path);
-  // Looks for the packaged file (HF_ASSETS_DIR/config/hurufall.json, then assets/config next to
-  // the working directory) unless a file was loaded already.
+  // Looks for the packaged file (config/hurufall.json among the program's resources, see
+  // engine::ResourceFolders, then assets/config under the working directory) unless a file was
+  // loaded already.
   bool EnsureLoaded();
   bool IsLoaded() const { return m_bLoaded; }
 

@@ -1,4 +1,5 @@
 #include "game/CDialogBase.h"
+#include "ui/HookList.h"
 
 #include "app/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
@@ -176,4 +177,19 @@ bool CDialogBase::FadeOutAndRemove(std::function<void()> then) {
                                       }),
                                       engine::RemoveSelf::create()}));
   return true;
+}
+
+std::vector<const char*> SDialogServices::UnsetHooks() const {
+  HF_EVERY_HOOK_LISTED(SDialogServices, 9);
+  std::vector<const char*> out;
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSoundEffect);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicSilent);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnIsRewardedVideoReady);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnRewardedVideoExtend);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnGoToSite);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnShareScore);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnAnalyticsEvent);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnUpdateItemUser);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnInterstitialShow);
+  return out;
 }

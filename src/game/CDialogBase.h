@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/CKeyResponderLayer.h"
 
@@ -34,6 +35,9 @@ struct SDialogServices {
       m_fnAnalyticsEvent;
   std::function<void(int category, int type, const std::string& value)> m_fnUpdateItemUser;
   std::function<void(const std::string& placement, bool show)> m_fnInterstitialShow;
+
+  // The names of the members left empty.
+  std::vector<const char*> UnsetHooks() const;
 };
 
 class CDialogBase : public CKeyResponderLayer {

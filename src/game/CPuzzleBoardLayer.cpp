@@ -1,4 +1,5 @@
 #include "game/CPuzzleBoardLayer.h"
+#include "ui/HookList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -569,4 +570,22 @@ engine::Vec2 CPuzzleBoardLayer::ContentWorldCentre(const STileEntity* tile) cons
   }
   const engine::Rect box = content->getBoundingBox();
   return holder->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
+}
+
+std::vector<const char*> SPuzzleBoardHooks::UnsetHooks() const {
+  HF_EVERY_HOOK_LISTED(SPuzzleBoardHooks, 12);
+  std::vector<const char*> out;
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSoundEffect);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicPlayRound);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicPause);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicResume);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnScenePerformPlaying);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneEarthQuake);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneScreenFlash);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnPresentMistakeDialog);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnPresentExtendOffer);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSettleGameOver);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnUpdateItemUser);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnCheckRewardedVideoTimer);
+  return out;
 }

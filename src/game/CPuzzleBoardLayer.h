@@ -50,6 +50,9 @@ struct SPuzzleBoardHooks {
   std::function<void(int category, int type, const std::string& value)> m_fnUpdateItemUser;
   // Back on the title: the player data re-checks its rewarded-video timer.
   std::function<void()> m_fnCheckRewardedVideoTimer;
+
+  // The names of the members left empty.
+  std::vector<const char*> UnsetHooks() const;
 };
 
 class CPuzzleBoardLayer : public engine::Layer {

@@ -1,4 +1,5 @@
 #include "game/CPuzzleHUD.h"
+#include "ui/HookList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -602,3 +603,31 @@ void CPuzzleHUD::update(float dt) {
   }
 }
 
+
+std::vector<const char*> SPuzzleHUDHooks::UnsetHooks() const {
+  HF_EVERY_HOOK_LISTED(SPuzzleHUDHooks, 22);
+  std::vector<const char*> out;
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSoundEffect);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSoundEffectOld);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicSilent);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicPause);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnMusicResume);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnRecordingStart);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnRecordingStop);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnRecordingSetData);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnPresentPauseDialog);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneBroadcastPause);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneBroadcastResume);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneTitleScreen);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSceneTriggerToPlay);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnPresentLevelUp);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnAdsInterstitial);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnIsRewardedVideoReady);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnRewardedVideoCoin);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnShareScore);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnGoToSite);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnCreateSponsorBanner);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnAnalyticsEvent);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnUpdateHeartRegen);
+  return out;
+}

@@ -68,6 +68,9 @@ struct SPuzzleHUDHooks {
       m_fnAnalyticsEvent;
   // The title screen's heart display, once a second.
   std::function<void(float dt)> m_fnUpdateHeartRegen;
+
+  // The names of the members left empty.
+  std::vector<const char*> UnsetHooks() const;
 };
 
 class CPuzzleHUD : public engine::Layer {

@@ -1,4 +1,5 @@
 #include "game/CPuzzleRoundResult.h"
+#include "ui/HookList.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -92,4 +93,14 @@ void CPuzzleRoundResult::SettleRound(CCommonUserData& record, CPuzzleUserData& m
 
   if (board) board->FadeOutForGameOver(delay);
   if (hooks.m_fnScenePokeGameOver) hooks.m_fnScenePokeGameOver(delay);
+}
+
+std::vector<const char*> SRoundResultHooks::UnsetHooks() const {
+  HF_EVERY_HOOK_LISTED(SRoundResultHooks, 4);
+  std::vector<const char*> out;
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnUpdateItemUser);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnSubmitScore);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnUnlockAchievement);
+  HF_NOTE_UNSET_HOOK(out, *this, m_fnScenePokeGameOver);
+  return out;
 }

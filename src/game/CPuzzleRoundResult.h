@@ -5,6 +5,7 @@
 // panel the HUD then shows reads the round-result fields of the record.
 #include <functional>
 #include <string>
+#include <vector>
 
 class CCommonUserData;
 class CPuzzleBoardLayer;
@@ -18,6 +19,9 @@ struct SRoundResultHooks {
   std::function<void(const std::string& achievementId)> m_fnUnlockAchievement;
   // The puzzle scene's game-over step (only while the puzzle scene runs).
   std::function<void(float delay)> m_fnScenePokeGameOver;
+
+  // The names of the members left empty.
+  std::vector<const char*> UnsetHooks() const;
 };
 
 class CPuzzleRoundResult {

@@ -23,8 +23,11 @@
 #include "game/CPuzzleRoundResult.h"
 #include "game/CPuzzleUserData.h"
 #include "bridges/AdMobX.h"
+#include "bridges/AnalyticsX.h"
 #include "bridges/EveryplayX.h"
 #include "bridges/GameCenterX.h"
+#include "bridges/ViralX.h"
+#include "server/CBannerHolder.h"
 #include "server/CServerAPI.h"
 #include "ui/CCustomAction.h"
 #include "ui/LayoutGlobals.h"
@@ -139,6 +142,9 @@ void CPuzzleScene::WireBoardHooks() {
   hooks.m_fnMusicPause = []() { Helper()->AudioBGMPause(); };
   hooks.m_fnMusicResume = []() { Helper()->AudioBGMResume(); };
   hooks.m_fnScenePerformPlaying = [this]() { PerformPlaying(); };
+  hooks.m_fnCheckRewardedVideoTimer = []() {
+    if (CCommonUserData* record = CAppDataAccessHelper::m_pcCommonUserData) record->CheckRewardedVideoTimer();
+  };
   hooks.m_fnSceneEarthQuake = [this]() { PokeEarthQuake(); };
   hooks.m_fnSceneScreenFlash = [this]() { PokeScreenFlash(); };
   CDialogPresenters::InstallPuzzleDialogs(m_pcBoard, m_pcHUD, m_pcPuzzleUserData);
@@ -168,6 +174,10 @@ void CPuzzleScene::WireBoardHooks() {
   };
 }
 
+namespace {
+void NoHeartRegenFollowUp(float) {}
+}  // namespace
+
 void CPuzzleScene::WireHUDHooks() {
   SPuzzleHUDHooks& hooks = m_pcHUD->m_sHooks;
   hooks.m_fnSoundEffect = [](const std::string& file) { Helper()->AudioSFXPlay(file); };
@@ -186,6 +196,20 @@ void CPuzzleScene::WireHUDHooks() {
   hooks.m_fnSceneTriggerToPlay = [this](int mode, int pack) { TriggerToPlay(static_cast<K_GAME_MODE>(mode), pack); };
   hooks.m_fnAdsInterstitial = [](const std::string& placement) { Helper()->PokeAdsInterstitialShow(placement, true); };
   hooks.m_fnIsRewardedVideoReady = []() { return AdMobX::sharedAdMobX()->isRewardedVideoReady(); };
+  hooks.m_fnRewardedVideoCoin = []() {
+    if (CCommonUserData* record = CAppDataAccessHelper::m_pcCommonUserData) record->RewardedVideoTrigger(K_VIDEO_REWARD_COIN);
+  };
+  hooks.m_fnShareScore = [](const std::string& text) { ViralX::sharedViralX()->shareScore(text); };
+  hooks.m_fnGoToSite = [](const std::string& url) { ViralX::sharedViralX()->goToSite(url); };
+  hooks.m_fnCreateSponsorBanner = [](const std::string& packId) -> engine::Node* {
+    return CBannerHolder::createBannerHolder(packId.c_str(), 0.0f);
+  };
+  hooks.m_fnAnalyticsEvent = [](const std::string& category, const std::string& action, const std::string& label,
+                                const std::string& value) {
+    AnalyticsX::sharedAnalyticsX()->reportEvent(category, action, label, value);
+  };
+  // The heart display updates itself each second; nothing else follows it in this game.
+  hooks.m_fnUpdateHeartRegen = NoHeartRegenFollowUp;
 }
 
 // --- round and title ----------------------------------------------------------------------------

@@ -50,6 +50,7 @@ class CPuzzleScene : public CKeyResponderLayer {
   void OnKeyMenu() override {}
 
   CPuzzleBoardLayer* GetPuzzleBoardLayer() const { return m_pcBoard; }
+  const SRoundResultHooks& GetResultHooks() const { return m_sResultHooks; }
   CPuzzleHUD* GetPuzzleHUD() const { return m_pcHUD; }
   engine::LayerColor* GetTransitionLayer() const { return m_pcTransitionLayer; }
   engine::LayerColor* GetFlashLayer() const { return m_pcFlashLayer; }

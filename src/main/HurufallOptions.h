@@ -15,6 +15,7 @@ struct HurufallOptions {
   bool mute = false;
   bool autoplay = false;  // a scripted player plays one round and goes home, then the game quits
   int autoplayPack = 1;
+  std::string scriptFile;  // --script: player steps run on the launched game
   bool javaHost = false;  // --host jvm: embed a JVM with the desktop host behind the bridges
   bool help = false;
 };

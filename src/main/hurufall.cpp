@@ -8,8 +8,10 @@
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
 #include "data/CBuildConfig.h"
+#include "engine/platform/ResourceFolders.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -28,7 +30,8 @@ std::string Absolute(const std::string& path) {
   return full.empty() ? path : full.lexically_normal().string();
 }
 
-// Packaged resources first, then what the build generated (sheets, sounds, packs).
+// Packaged resources first, then what the build generated (sheets, sounds, packs): found next to
+// the program (installed or in its build tree), or the one folder given with --resources.
 bool SetUpResources(const HurufallOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   std::vector<std::string> paths;
@@ -39,11 +42,17 @@ bool SetUpResources(const HurufallOptions& options) {
     }
     paths.push_back(WithSlash(Absolute(options.resourcesDir)));
   } else {
-    paths.push_back(WithSlash(HF_ASSETS_DIR));
-#ifdef HF_BUILT_ASSETS_DIR
-    paths.push_back(WithSlash(HF_BUILT_ASSETS_DIR));
-#endif
+    const engine::ResourceFolders& folders = engine::ResourceFolders::forThisProgram();
+    if (!folders.found()) {
+      std::fprintf(stderr,
+                   "hurufall: cannot find the game's resources (looked for %s next to the program); "
+                   "name them with --resources DIR\n",
+                   engine::ResourceFolders::kInstalledFolder);
+      return false;
+    }
+    paths = folders.searchPaths();
   }
+  files->setDefaultResourceRootPath(paths.front());
   files->setSearchPaths(paths);
   if (!options.dataDir.empty()) {
     std::error_code error;
@@ -60,10 +69,16 @@ bool SetUpResources(const HurufallOptions& options) {
 
 bool LoadConfig(const HurufallOptions& options) {
   CBuildConfig& config = CBuildConfig::Get();
-  const bool ok = options.configFile.empty() ? config.EnsureLoaded() : config.LoadFromFile(options.configFile);
+  std::string file = options.configFile;
+  // A resource folder given by hand brings its own settings when it has them.
+  if (file.empty() && !options.resourcesDir.empty()) {
+    const std::string own = WithSlash(options.resourcesDir) + "config/hurufall.json";
+    if (std::filesystem::is_regular_file(own)) file = own;
+  }
+  const bool ok = file.empty() ? config.EnsureLoaded() : config.LoadFromFile(file);
   if (!ok) {
     std::fprintf(stderr, "hurufall: cannot read the settings file %s\n",
-                 options.configFile.empty() ? "hurufall.json" : options.configFile.c_str());
+                 file.empty() ? "hurufall.json" : file.c_str());
     return false;
   }
   engine::TextureCache::getInstance()->setTextureArchiveKey(config.TextureArchiveKey());
@@ -84,6 +99,14 @@ int main(int argc, char** argv) {
     std::fputs(HurufallUsage(), stdout);
     return 0;
   }
+  SGameRunOptions game;
+  if (!options.scriptFile.empty()) {
+    if (!LoadScriptFile(options.scriptFile, game.m_vScript, error)) {
+      std::fprintf(stderr, "hurufall: %s\n", error.c_str());
+      return 2;
+    }
+    game.m_bScript = true;
+  }
   if (!SetUpResources(options) || !LoadConfig(options)) return 1;
 
   engine::SdlHostOptions host;
@@ -93,6 +116,9 @@ int main(int argc, char** argv) {
   host.seconds = options.seconds;
   host.screenshot = options.screenshot.empty() ? "" : Absolute(options.screenshot);
   host.mute = options.mute;
+  for (const SScriptStep& step : game.m_vScript) {
+    if (step.m_eKind == SScriptStep::EKind::Screenshot) host.offscreen = true;
+  }
   engine::SdlHost desktop;
   if (!desktop.start(host)) {
     std::fprintf(stderr, "hurufall: cannot start (%s)\n", options.headless ? "headless" : "no window; try --headless");
@@ -104,11 +130,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
   }
 
-  SGameRunOptions game;
   game.m_bAutoplay = options.autoplay;
   game.m_iAutoplayPack = options.autoplayPack;
   game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
+  game.m_fnSetBeforeFrame = [&desktop](std::function<void(float)> hook) { desktop.setBeforeStep(std::move(hook)); };
+  game.m_sScriptHooks.m_fnScreenshot = [&desktop](const std::string& path) {
+    return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
+  };
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
   desktop.shutdown();
   if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();

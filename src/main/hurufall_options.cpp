@@ -41,8 +41,8 @@ const char* HurufallUsage() {
          "                     540x960 with --headless)\n"
          "  --data-dir DIR     folder for the save file and downloads (default:\n"
          "                     $XDG_DATA_HOME/hurufall/files/)\n"
-         "  --resources DIR    folder of the game's resources (default: the packaged and the\n"
-         "                     built resources of this build)\n"
+         "  --resources DIR    folder of the game's resources (default: share/hurufall next to\n"
+         "                     the installed program, or this build's resources)\n"
          "  --config FILE      settings file to use instead of the packaged hurufall.json\n"
          "  --headless         no window and no sound: run the game off screen\n"
          "  --seconds S        run S seconds of game time, then quit\n"
@@ -51,11 +51,39 @@ const char* HurufallUsage() {
          "  --autoplay         a scripted player taps through the comic, plays one round to the\n"
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
-         "  --pack N           with --autoplay: the question pack it plays (default 1)\n"
+         "  --pack N           with --autoplay: the N-th playable pack of the title's list\n"
+         "                     (default 1)\n"
+         "  --script FILE      run a script of player steps on the game (see below); exit status\n"
+         "                     0 when every step held, 1 naming the step that did not, 2 for a\n"
+         "                     script that cannot be read\n"
          "  --host jvm         run the desktop host (ads with a rewarded video, a development\n"
          "                     Facebook login, Play Games, sharing) in an embedded JVM; without\n"
          "                     it every call to the phone's services does nothing\n"
-         "  --help             show this text\n";
+         "  --help             show this text\n"
+         "\n"
+         "A script has one step a line; # starts a comment. Frames are sprite frame names\n"
+         "(ui_paket_soal_button_play.png), points are design coordinates (640x960, origin\n"
+         "bottom left), seconds are game time:\n"
+         "  wait S                  run S seconds\n"
+         "  until FRAME [S]         until a node drawn with FRAME is on screen and a tap at its\n"
+         "                          centre would reach it (at most S s, default 30)\n"
+         "  tap FRAME [N]           tap the N-th such node (default 1)\n"
+         "  tap-at X Y              tap at a point\n"
+         "  play S                  the scripted player taps the right tiles for S seconds\n"
+         "  miss                    it lets the next right tile fall past the bottom\n"
+         "  comic                   taps through the opening comic if it is shown\n"
+         "  key back|menu|enter|space\n"
+         "  background, foreground  the game leaves the screen and comes back\n"
+         "  clock +S                the wall clock (hearts, videos, downloads) moves S s ahead\n"
+         "  host EVENT              video-ready, video-start, video-reward, video-close,\n"
+         "                          login-ok, login-cancel, login-fail\n"
+         "  expect visible FRAME, expect hidden FRAME, expect text TEXT\n"
+         "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
+         "  expect saved KEY VALUE  the same, read from the save file\n"
+         "  expect music FILE|none  what the music player is playing\n"
+         "  expect hooks            every hook of the screens alive now is set\n"
+         "  list                    print what a tap would reach and every label shown\n"
+         "  screenshot FILE         write the screen as PNG\n";
 }
 
 bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions& options, std::string& error) {
@@ -112,12 +140,18 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       if (!value(options.resourcesDir)) return false;
     } else if (arg == "--config") {
       if (!value(options.configFile)) return false;
+    } else if (arg == "--script") {
+      if (!value(options.scriptFile)) return false;
     } else if (arg == "--screenshot") {
       if (!value(options.screenshot)) return false;
     } else {
       error = "unknown option \"" + arg + "\"";
       return false;
     }
+  }
+  if (!options.scriptFile.empty() && options.autoplay) {
+    error = "--script and --autoplay do not go together (--autoplay is a script of its own)";
+    return false;
   }
   if (!options.screenshot.empty() && options.seconds < 0) {
     error = "--screenshot needs --seconds (the picture is taken when the time is up)";

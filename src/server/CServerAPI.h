@@ -64,6 +64,7 @@ class CServerAPI {
   // the client is purged are dropped, never handed to a later instance.
   static CServerAPI* getInstance();
   static void purgeInstance();
+  static CServerAPI* peekInstance() { return s_pInstance; }
 
   // Binds the client to the player record (CAppDataAccessHelper::m_pcCommonUserData) and empties
   // the pending pack queue. Operations called before it do nothing.
@@ -125,6 +126,7 @@ class CServerAPI {
   // Runs after a changed pack list was stored and loaded. The puzzle scene sets it to refresh its
   // HUD's pack list when it is the scene being shown; unset, nothing else happens.
   void SetCategoryListChangedHook(std::function<void()> hook) { m_fnCategoryListChanged = std::move(hook); }
+  bool HasCategoryListChangedHook() const { return static_cast<bool>(m_fnCategoryListChanged); }
 
   // ---- State, for the operator's tool and tests -------------------------------------------
   const std::vector<int>& GetPendingPackQueue() const { return m_vPendingPackQueue; }

@@ -36,6 +36,8 @@ int CodePoints(const char* text, size_t length) {
 
 void CCustomKeyboardTTF::SetCurrentScreenProvider(ScreenProvider provider) { Provider() = std::move(provider); }
 
+bool CCustomKeyboardTTF::HasCurrentScreenProvider() { return static_cast<bool>(Provider()); }
+
 CCustomKeyboardTTF* CCustomKeyboardTTF::createKeyboardTTF(const std::string& placeholder, const engine::Size& size,
                                                           engine::TextHAlignment alignment,
                                                           const std::string& fontName, float fontSize) {
@@ -56,6 +58,7 @@ bool CCustomKeyboardTTF::initKeyboardTTF(const std::string& placeholder, const e
   listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) { OnTouchMoved(touch->getLocation()); };
   listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { OnTouchEnded(); };
   listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { OnTouchEnded(); };
+  listener->wouldClaimAt = [this](const engine::Vec2& world) { return FieldBox().containsPoint(world); };
   if (!getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this)) return false;
   m_pcTouchListener = listener;
 

@@ -25,6 +25,7 @@ class CCustomKeyboardTTF : public engine::Layer, public engine::IMEDelegate, pub
   // it to the scene switcher's current screen; until then the screen does not move.
   using ScreenProvider = std::function<engine::Node*()>;
   static void SetCurrentScreenProvider(ScreenProvider provider);
+  static bool HasCurrentScreenProvider();
 
   static CCustomKeyboardTTF* createKeyboardTTF(const std::string& placeholder, const engine::Size& size,
                                                engine::TextHAlignment alignment, const std::string& fontName,

@@ -16,6 +16,7 @@ void CTouchBlockerNode::onEnter() {
   listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
     return ClaimsTouchAt(touch->getLocation());
   };
+  listener->wouldClaimAt = [this](const engine::Vec2& world) { return ClaimsTouchAt(world); };
   // Moves, ends and cancels of claimed touches need no handling: claiming was the point.
   if (getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this)) {
     m_pcTouchListener = listener;

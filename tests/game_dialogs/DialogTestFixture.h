@@ -23,8 +23,10 @@ class DialogTest : public ::testing::Test {
     apptest::PrepareEngine(m_dir, &m_audio);
     m_harness = std::make_unique<hftest::HeadlessHarness>(engine::Size(640, 960), 1.0f);
     engine::AudioEngine::setBackend(m_audio);
+    m_app = std::make_unique<CGameApplication>();
+    ASSERT_TRUE(m_app->applicationDidFinishLaunching());
+    // The game wires every service at launch; the test then watches the ones it checks.
     SDialogServices& services = CDialogBase::s_sServices;
-    services = SDialogServices();
     services.m_fnAnalyticsEvent = [this](const std::string& c, const std::string& a, const std::string& l,
                                          const std::string&) { m_vEvents.push_back(c + "|" + a + "|" + l); };
     services.m_fnShareScore = [this](const std::string& text) { m_vShares.push_back(text); };
@@ -34,8 +36,6 @@ class DialogTest : public ::testing::Test {
     services.m_fnInterstitialShow = [this](const std::string& placement, bool) { m_vInterstitials.push_back(placement); };
     services.m_fnIsRewardedVideoReady = [this] { return m_bVideoReady; };
 
-    m_app = std::make_unique<CGameApplication>();
-    ASSERT_TRUE(m_app->applicationDidFinishLaunching());
     Record().m_mData["TutorialComic"] = true;
     ASSERT_TRUE(AdvanceToPuzzle());
     m_harness->advance(0.5f);

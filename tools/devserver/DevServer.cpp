@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "data/CBuildConfig.h"
+#include "engine/platform/ResourceFolders.h"
 #include "engine/base/Log.h"
 #include "server/FormEncoding.h"
 #include "tools/devserver/JsonText.h"
@@ -159,8 +160,10 @@ bool DevServer::start() {
     engine::log("devserver: no usable settings file");
     return false;
   }
-  const std::string packs = m_sOptions.m_sPacks.empty() ? std::string(HF_ASSETS_DIR) + "/packs" : m_sOptions.m_sPacks;
-  m_sBanners = m_sOptions.m_sBanners.empty() ? std::string(HF_ASSETS_DIR) + "/banners" : m_sOptions.m_sBanners;
+  // By default the pack texts and banners of the game's own resources (installed or in the build).
+  const std::string packaged = engine::ResourceFolders::forThisProgram().packaged();
+  const std::string packs = m_sOptions.m_sPacks.empty() ? packaged + "packs" : m_sOptions.m_sPacks;
+  m_sBanners = m_sOptions.m_sBanners.empty() ? packaged + "banners" : m_sOptions.m_sBanners;
   if (!m_packs.load(packs)) return false;
   if (!m_database.open(m_sOptions.m_sDatabase)) return false;
   if (!m_sOptions.m_sLog.empty() && !m_log.openFile(m_sOptions.m_sLog)) return false;

@@ -46,7 +46,7 @@ bool SdlHost::start(const SdlHostOptions& options) {
   if (options.headless) {
     m_width = options.width > 0 ? options.width : 540;
     m_height = options.height > 0 ? options.height : 960;
-    if (!options.screenshot.empty()) {
+    if (!options.screenshot.empty() || options.offscreen) {
       auto renderer = SdlRenderer::createOffscreen(m_width, m_height);
       if (!renderer) return false;
       m_renderer = renderer.get();
@@ -126,6 +126,10 @@ bool SdlHost::finished() const {
 
 bool SdlHost::stepOnce(bool present) {
   Director* director = Director::getInstance();
+  if (m_beforeStep) {
+    m_beforeStep(static_cast<float>(director->getAnimationInterval()));
+    if (finished()) return false;
+  }
   if (m_renderer != nullptr) m_renderer->setPresenting(present);
   director->mainLoop(static_cast<float>(director->getAnimationInterval()));
   ++m_steps;
@@ -167,6 +171,7 @@ int SdlHost::run() {
       if (m_input->isInBackground() || director->isAnimationStopped()) {
         // Nothing moves while away; wait for the window to come back.
         accumulator = 0;
+        if (m_beforeStep) m_beforeStep(static_cast<float>(step));
         SDL_WaitEventTimeout(nullptr, 100);
         continue;
       }

@@ -5,6 +5,7 @@
 // The loop steps game time in fixed logical frames (the Director's animation interval, 1/60 s)
 // from an accumulator of real time, at most four catch-up steps per shown frame, and presents
 // with vsync. Headless, it steps as fast as it can: game time then runs ahead of the clock.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ struct SdlHostOptions {
   bool headless = false;   // no window and no sound device
   double seconds = -1.0;   // game seconds to run, then quit; negative runs until closed
   std::string screenshot;  // PNG written with what the screen shows at the end
+  bool offscreen = false;  // headless: draw every frame off screen anyway (for screenshots)
   bool mute = false;       // no sound device; every sound is silent
   std::string title = "hurufall";
 };
@@ -47,6 +49,10 @@ class SdlHost {
   SdlRenderer* renderer() const { return m_renderer; }
   unsigned long long steps() const { return m_steps; }
 
+  // Called before every game step the loop runs, and while the game is away from the screen
+  // (then no game time passes); a scripted session drives the game from here.
+  void setBeforeStep(std::function<void(float dt)> hook) { m_beforeStep = std::move(hook); }
+
   // The window size for a 9:16 picture on a usable area of the given size.
   static void fitPortrait(int usableWidth, int usableHeight, int& width, int& height);
 
@@ -60,6 +66,7 @@ class SdlHost {
   void* m_window = nullptr;  // SDL_Window
   SdlRenderer* m_renderer = nullptr;  // owned by the Director
   std::unique_ptr<SdlInput> m_input;
+  std::function<void(float)> m_beforeStep;
   unsigned long long m_steps = 0;
   unsigned long long m_stepLimit = 0;  // 0: none
   bool m_started = false;

@@ -1,0 +1,54 @@
+#pragma once
+// The text of a scripted session, one step a line, read into steps before the game starts so a
+// script that cannot be read never launches anything. `#` starts a comment; blank lines are
+// skipped. Every step keeps its line number for the failure message.
+//
+//   wait S                 S seconds of game time (fractions allowed)
+//   until FRAME [S]        until a node drawn with FRAME is on screen and a touch at its centre
+//                          would reach it (at most S s, default 30)
+//   tap FRAME [N]          touch down and up at the centre of the N-th such node (default 1)
+//   tap-at X Y             the same at design coordinates (640 x 960, origin bottom left)
+//   play S                 the scripted player taps the expected tiles for S seconds (and turns
+//                          the tutorial pages that come up meanwhile)
+//   miss                   the scripted player lets the next expected tile fall past the bottom
+//   comic                  taps through the opening comic when it is shown (nothing otherwise)
+//   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
+//   background, foreground the app leaves the screen and comes back
+//   clock +S               the wall clock moves S seconds forward
+//   host EVENT             an event from the desktop services (video-ready, login-ok, ...)
+//   expect visible FRAME | expect hidden FRAME
+//   expect text TEXT       a visible label shows TEXT (the rest of the line)
+//   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
+//   expect saved KEY VALUE    the same, read back from the save file on disk
+//   expect music FILE | expect music none
+//   expect hooks           every hook of the objects alive now is set (a stub otherwise)
+//   list                   prints what a tap would reach and every visible label
+//   screenshot FILE        writes the screen as PNG
+#include <string>
+#include <vector>
+
+struct SScriptStep {
+  enum class EKind {
+    Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Host,
+    ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
+  };
+  EKind m_eKind = EKind::Wait;
+  int m_iLine = 0;
+  std::string m_sText;    // the line as written, for messages
+  std::string m_sName;    // frame, key, event, record key, file or text
+  std::string m_sValue;   // expected record value
+  double m_dSeconds = 0;  // wait, until, play, clock
+  int m_iIndex = 1;       // tap: the N-th node
+  float m_fX = 0, m_fY = 0;
+};
+
+// Reads a whole script. False with "line N: reason" in `error` for the first line that is not a
+// step or has a bad argument.
+bool ParseScript(const std::string& text, std::vector<SScriptStep>& steps, std::string& error);
+
+// Reads a script file (a regular file of at most 1 MiB). False with the reason in `error`.
+bool LoadScriptFile(const std::string& path, std::vector<SScriptStep>& steps, std::string& error);
+
+// The script `--autoplay` runs: through the comic and the real title, the N-th playable pack's
+// play button, a round played to the game-over panel, and home.
+std::string AutoplayScript(int packIndex);
