@@ -53,6 +53,7 @@ class SdlAudioBackendTest : public ::testing::Test {
     hftest::WriteFile(dir.file("short.wav"), toneWav(0.05));
     hftest::WriteFile(dir.file("long.wav"), toneWav(5.0));
     hftest::WriteFile(dir.file("long2.wav"), toneWav(5.0));
+    hftest::WriteFile(dir.file("pausable.wav"), toneWav(0.3));  // outlasts a busy machine's pause
     hftest::WriteFile(dir.file("music.wav"), toneWav(1.7));  // just over the streaming size
     hftest::WriteFile(dir.file("broken.wav"), "RIFF not really");
     FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
@@ -102,7 +103,7 @@ TEST_F(SdlAudioBackendTest, LoopsStopsAndPausesNeverReportFinishing) {
   auto count = [&](int, const std::string&) { ++finishedCount; };
   const int loop = AudioEngine::play2d("short.wav", true);
   const int stopped = AudioEngine::play2d("long.wav");
-  const int paused = AudioEngine::play2d("short.wav");
+  const int paused = AudioEngine::play2d("pausable.wav");
   ASSERT_NE(loop, AudioEngine::INVALID_AUDIO_ID);
   ASSERT_NE(stopped, AudioEngine::INVALID_AUDIO_ID);
   ASSERT_NE(paused, AudioEngine::INVALID_AUDIO_ID);
