@@ -41,6 +41,9 @@ bool SdlAudioBackend::open() {
     g_open = nullptr;
     return false;
   }
+  // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in SDL's very
+  // first millisecond (tick 0) would not hold: let that millisecond pass.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   Mix_AllocateChannels(kChannels);
   Mix_ChannelFinished(&SdlAudioBackend::channelFinished);
   Mix_HookMusicFinished(&SdlAudioBackend::musicFinished);
