@@ -123,6 +123,7 @@ bool Image::cropTo(int width, int height) {
     std::memmove(&m_data[row * rowBytes], &m_data[static_cast<size_t>(row) * m_width * 4], rowBytes);
   }
   m_data.resize(rowBytes * height);
+  m_data.shrink_to_fit();
   m_width = width;
   m_height = height;
   return true;

@@ -104,7 +104,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
   return m_framesOfSheet.count(sheetKey(plist)) != 0;
 }
 
-Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const ValueMap& sheet) const {
+Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const ValueMap& sheet, bool decodeWhenDrawn) const {
   int usedWidth = 0, usedHeight = 0;
   usedExtent(sheet, usedWidth, usedHeight);
   TextureCache* textures = TextureCache::getInstance();
@@ -118,13 +118,13 @@ Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const
   if (textureName.empty()) {
     size_t dot = sheetPath.find_last_of('.');
     textureName = (dot == std::string::npos ? sheetPath : sheetPath.substr(0, dot)) + ".png";
-    return textures->addImage(textureName, usedWidth, usedHeight);
+    return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(textureName, usedWidth, usedHeight) : textures->addImage(textureName, usedWidth, usedHeight);
   }
   // Next to the sheet first, then wherever the search paths find it.
   FileUtils* files = FileUtils::getInstance();
   std::string beside = directoryOf(sheetPath) + textureName;
-  if (!files->isAbsolutePath(textureName) && files->isFileExist(beside)) return textures->addImage(beside, usedWidth, usedHeight);
-  return textures->addImage(textureName, usedWidth, usedHeight);
+  if (!files->isAbsolutePath(textureName) && files->isFileExist(beside)) return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(beside, usedWidth, usedHeight) : textures->addImage(beside, usedWidth, usedHeight);
+  return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(textureName, usedWidth, usedHeight) : textures->addImage(textureName, usedWidth, usedHeight);
 }
 
 bool SpriteFrameCache::readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const {
@@ -141,12 +141,27 @@ bool SpriteFrameCache::readSheet(const std::string& plist, std::string& fullPath
   return true;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSheet(plist, false); }
+
+bool SpriteFrameCache::addSpriteFramesDecodedWhenDrawn(const std::string& plist) { return addSheet(plist, true); }
+
+void SpriteFrameCache::prefetchSheet(const std::string& plist) {
+  auto names = m_framesOfSheet.find(sheetKey(plist));
+  if (names == m_framesOfSheet.end()) return;
+  std::set<Texture2D*> textures;
+  for (const std::string& name : names->second) {
+    auto frame = m_frames.find(name);
+    if (frame != m_frames.end() && frame->second->getTexture() != nullptr) textures.insert(frame->second->getTexture());
+  }
+  for (Texture2D* texture : textures) texture->prefetchPixels();
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plist, bool decodeWhenDrawn) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
   std::string full;
   ValueMap sheet;
   if (!readSheet(plist, full, sheet)) return false;
-  Texture2D* texture = textureForSheet(full, sheet);
+  Texture2D* texture = textureForSheet(full, sheet, decodeWhenDrawn);
   if (texture == nullptr) {
     engine::log("SpriteFrameCache: no texture for sheet \"%s\"", plist.c_str());
     return false;

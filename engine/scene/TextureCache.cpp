@@ -1,6 +1,8 @@
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include <cstdio>
@@ -58,6 +60,14 @@ bool TextureCache::loadImageFile(const std::string& fullPath, Image& out) const 
 Texture2D* TextureCache::addImage(const std::string& filename) { return addImage(filename, 0, 0); }
 
 Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, int usedHeight) {
+  return load(filename, usedWidth, usedHeight, false);
+}
+
+Texture2D* TextureCache::addImageDecodedWhenDrawn(const std::string& filename, int usedWidth, int usedHeight) {
+  return load(filename, usedWidth, usedHeight, true);
+}
+
+Texture2D* TextureCache::load(const std::string& filename, int usedWidth, int usedHeight, bool decodeWhenDrawn) {
   if (filename.empty()) return nullptr;
   std::string key = keyFor(filename);
   auto it = m_textures.find(key);
@@ -81,9 +91,16 @@ Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, in
       keepHeight = h;
     }
   };
-  Texture2D::PixelSource source = [full, cropFor](Image& out) {
-    TextureCache* cache = g_textureCache;
-    if (cache == nullptr || !cache->loadImageFile(full, out)) return false;
+  // Safe on any thread (a prefetch runs it on a worker): the file is read by its full path and
+  // decoded with the key as it is now.
+  Texture2D::PixelSource source = [full, cropFor, key = m_archiveKey](Image& out) {
+    std::ifstream in(full, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const bool decoded = TextureArchive::isArchive(data, bytes.size()) ? TextureArchive::decode(data, bytes.size(), key, out)
+                                                                     : out.initWithImageData(data, bytes.size());
+    if (!decoded) return false;
     int w = 0, h = 0;
     cropFor(out.getWidth(), out.getHeight(), w, h);
     return out.cropTo(w, h);
@@ -92,7 +109,7 @@ Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, in
   std::string bytes;
   const Director* director = Director::peekInstance();
   const bool drawing = director != nullptr && director->getRenderer() != nullptr && director->getRenderer()->wantsPixels();
-  if (!drawing) {
+  if (!drawing || decodeWhenDrawn) {
     // Nothing draws (headless): an archive is checked and sized from its header, and its pixels
     // wait for a renderer that may never come. Sheets are most of a launch's time and memory.
     if (!FileUtils::getInstance()->getContents(full, bytes)) bytes.clear();
@@ -118,9 +135,12 @@ Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, in
       engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
       return nullptr;
     }
-    texture = adopt(std::move(image));
+    texture = new (std::nothrow) Texture2D();
     if (texture == nullptr) return nullptr;
-    texture->setPixelSource(std::move(source));
+    if (!texture->initWithImageAndSource(std::move(image), std::move(source))) {
+      delete texture;
+      return nullptr;
+    }
   }
   texture->setPath(full);
   m_textures[full] = texture;

@@ -30,6 +30,10 @@ class TextureCache {
   // the texture keeps only that corner, and is that much smaller. Frame rectangles, counted from
   // the top left, stay valid.
   Texture2D* addImage(const std::string& filename, int usedWidth, int usedHeight);
+  // The same, except that an archive's pixels are decoded only when it is first drawn or
+  // prefetched, even on a renderer that draws: for sheets of a screen that is not shown yet. An
+  // archive that is not sound is refused here, as addImage refuses it.
+  Texture2D* addImageDecodedWhenDrawn(const std::string& filename, int usedWidth, int usedHeight);
   // An image made in memory, cached under `key` as given. An existing entry is returned as is.
   Texture2D* addImage(const Image& image, const std::string& key);
 
@@ -62,6 +66,7 @@ class TextureCache {
 
  private:
   std::string keyFor(const std::string& name) const;
+  Texture2D* load(const std::string& filename, int usedWidth, int usedHeight, bool decodeWhenDrawn);
   // A new texture whose one reference is the caller's.
   static Texture2D* adopt(Image image);
 

@@ -6,6 +6,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureArchive.h"
 #include "engine/scene/TextureCache.h"
 #include "tests/drawables/SheetFixture.h"
 
@@ -238,6 +239,54 @@ TEST_F(SheetTest, ABigSheetKeepsOnlyTheCornerItsFramesUse) {
     }
   }
   EXPECT_EQ(texel(b->computeUVs().tr).first, std::make_pair(350, 100));
+}
+
+// A sheet for a screen not shown yet has its frames at once and its pixels only when asked: a
+// prefetch decodes them on a worker, and the first draw finds the file's pixels.
+TEST_F(SheetTest, ASheetForLaterGivesItsPixelsWhenPrefetchedOrFirstDrawn) {
+  auto keeping = std::make_unique<NullRenderer>();
+  keeping->setKeepPixels(true);
+  NullRenderer* renderer = keeping.get();
+  harness.director()->setRenderer(std::move(keeping));
+  const Image original = hftest::gradientImage(16, 8, 200);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(TextureArchive::encode(original, {}, TextureArchive::Payload::PNG, bytes));
+  for (const char* name : {"later.pvr.ccz", "drawn.pvr.ccz"}) {
+    hftest::writeFile(dir.file(name), std::string(bytes.begin(), bytes.end()));
+  }
+  bytes[bytes.size() - 1] ^= 1;  // a payload that no longer inflates
+  hftest::writeFile(dir.file("broken.pvr.ccz"), std::string(bytes.begin(), bytes.end()));
+  for (const char* sheet : {"later", "drawn", "broken"}) {
+    hftest::writeFile(dir.file(std::string(sheet) + ".plist"),
+                      hftest::sheetPlist(hftest::sheetFrame(std::string(sheet) + "_a.png", "{{0,0},{16,8}}", false,
+                                                            "{0,0}", "{16,8}"),
+                                         std::string(sheet) + ".pvr.ccz", "{16,8}"));
+  }
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("later.plist"));
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("drawn.plist"));
+  Image expected = original;
+  expected.premultiplyAlpha();
+  for (const char* name : {"later_a.png", "drawn_a.png"}) {
+    SpriteFrame* frame = frames->getSpriteFrameByName(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->getTexture()->isReadyToDraw()) << name;
+  }
+  frames->prefetchSheet("later.plist");
+  for (const char* name : {"later_a.png", "drawn_a.png"}) {
+    Texture2D* texture = frames->getSpriteFrameByName(name)->getTexture();
+    const NullRenderer::TextureInfo* info = renderer->getTexture(texture->getHandle());
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(info->pixels, expected.getData()) << name;
+    EXPECT_TRUE(texture->isReadyToDraw());
+    EXPECT_EQ(texture->getRetainedPixelBytes(), 0u);
+  }
+  // Its header and tag are sound, so it loads; its pixels cannot be made, and it says so when drawn.
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("broken.plist"));
+  Texture2D* broken = frames->getSpriteFrameByName("broken_a.png")->getTexture();
+  broken->prefetchPixels();
+  EXPECT_EQ(broken->getHandle(), kNoTexture);
+  EXPECT_TRUE(logged("cannot make the pixels"));
 }
 
 }  // namespace
