@@ -10,11 +10,9 @@ namespace {
 std::mutex g_mutex;
 LogSink g_sink;
 bool g_quiet = false;
-}  // namespace
+bool g_verbose = false;
 
-void log(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+void write(bool detail, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -25,15 +23,40 @@ void log(const char* format, ...) {
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     line.assign(buffer.data(), static_cast<size_t>(n));
   }
-  va_end(args);
   while (!line.empty() && line.back() == '\n') line.pop_back();
 
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_sink) {
     g_sink(line);
-  } else if (!g_quiet) {
+  } else if (!g_quiet && (!detail || g_verbose)) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  write(false, format, args);
+  va_end(args);
+}
+
+void logDetail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  write(true, format, args);
+  va_end(args);
+}
+
+void setLogVerbose(bool verbose) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_verbose = verbose;
+}
+
+bool isLogVerbose() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_verbose;
 }
 
 void setLogSink(LogSink sink) {

@@ -149,7 +149,7 @@ void HttpClient::perform(Worker* worker, HttpResponse& response) {
   const char* method = methodName(request.getRequestType());
   if (request.getUrl().empty()) {
     response.setErrorBuffer("empty URL");
-    log("HttpClient: %s without a URL failed", method);
+    logDetail("HttpClient: %s without a URL failed", method);
     return;
   }
 
@@ -256,8 +256,10 @@ void HttpClient::perform(Worker* worker, HttpResponse& response) {
   } else {
     response.setSucceed(true);
   }
+  // One line per attempt is detail (--verbose): the game says once, in its own words, when its
+  // server cannot be reached.
   if (!response.isSucceed()) {
-    log("HttpClient: %s %s failed: %s", method, redactedUrl(request.getUrl()).c_str(),
+    logDetail("HttpClient: %s %s failed: %s", method, redactedUrl(request.getUrl()).c_str(),
         response.getErrorBuffer().c_str());
   }
 }

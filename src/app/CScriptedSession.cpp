@@ -1,8 +1,10 @@
 #include "app/CScriptedSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,6 +86,33 @@ bool KeyFor(const std::string& name, engine::KeyCode* code) {
   return true;
 }
 
+// A value for the record as a script writes it: true/false, an integer (`now`, `now-N` and
+// `now+N` counted from the session's wall clock), a real, or else the text itself.
+engine::Value ScriptValue(const std::string& text) {
+  if (text == "true") return engine::Value(true);
+  if (text == "false") return engine::Value(false);
+  std::string number = text;
+  long long base = 0;
+  if (text.rfind("now", 0) == 0) {
+    base = SessionClock();
+    number = text.substr(3);
+    if (number.empty()) return engine::Value(static_cast<int>(base));
+    if (number[0] == '+') number.erase(0, 1);
+  }
+  long long whole = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), whole);
+  if (ec == std::errc() && end == number.data() + number.size()) {
+    const long long value = base + whole;
+    if (value >= INT32_MIN && value <= INT32_MAX) return engine::Value(static_cast<int>(value));
+  }
+  if (base == 0) {
+    char* stop = nullptr;
+    const double real = std::strtod(text.c_str(), &stop);
+    if (!text.empty() && stop && *stop == '\0' && std::isfinite(real)) return engine::Value(real);
+  }
+  return engine::Value(text);
+}
+
 std::string PlayingMusic() {
   CTransitionHelper* helper = CTransitionHelper::peekInstance();
   return helper ? helper->PlayingBGMFile() : std::string();
@@ -102,6 +131,12 @@ CScriptedSession::~CScriptedSession() { SetCurrentDateTimeSource(nullptr); }
 
 void CScriptedSession::EndedEarly() {
   if (m_bFinished) return;
+  // The last step itself ended the game (the back key on the title quits): the script held.
+  if (m_iStep >= m_vSteps.size()) {
+    m_bFinished = true;
+    engine::log("[script] every step held; the game ended with the last one");
+    return;
+  }
   const std::string where = m_iStep < m_vSteps.size()
                                 ? "script line " + std::to_string(m_vSteps[m_iStep].m_iLine) + ": " + m_vSteps[m_iStep].m_sText
                                 : std::string("script");
@@ -140,6 +175,7 @@ void CScriptedSession::BeforeFrame(float dt) {
       m_dInStep = 0;
       m_dSinceTap = kTapInterval;  // the scripted player starts at once
       m_iMissRow = -1;
+      m_iMissExtendState = -1;
       engine::log("[script] line %d: %s", step.m_iLine, step.m_sText.c_str());
     }
     const EOutcome outcome = RunStep(step, dt);
@@ -153,7 +189,7 @@ void CScriptedSession::BeforeFrame(float dt) {
     ++m_iStep;
     m_bStepStarted = false;
     const EKind kind = step.m_eKind;
-    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Key || kind == EKind::Background ||
+    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
                        kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play ||
                        kind == EKind::Until || kind == EKind::Miss || kind == EKind::Comic;
     if (acted) return;
@@ -172,6 +208,8 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
       return Tap(step);
     case EKind::TapAt:
       return TapAt(step);
+    case EKind::Drag:
+      return Drag(step, dt);
     case EKind::Play:
       return Play(step, dt);
     case EKind::Miss:
@@ -192,6 +230,12 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
     case EKind::Clock:
       g_clockBase += static_cast<long long>(std::llround(step.m_dSeconds));
       return EOutcome::Done;
+    case EKind::Set: {
+      CCommonUserData* common = CAppDataAccessHelper::m_pcCommonUserData;
+      if (!common) return Fail("there is no player record");
+      common->m_mData[step.m_sName] = ScriptValue(step.m_sValue);
+      return EOutcome::Done;
+    }
     case EKind::Host: {
       if (!m_sHooks.m_fnHostEvent) return Fail("no desktop services in this game");
       std::string error;
@@ -258,6 +302,30 @@ CScriptedSession::EOutcome CScriptedSession::TapAt(const SScriptStep& step) {
   return EOutcome::Done;
 }
 
+CScriptedSession::EOutcome CScriptedSession::Drag(const SScriptStep& step, float dt) {
+  const engine::Vec2 from = CScreenProbe::DesignToScene(engine::Vec2(step.m_fX, step.m_fY));
+  const engine::Vec2 to = CScreenProbe::DesignToScene(engine::Vec2(step.m_fX2, step.m_fY2));
+  const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  for (const engine::Vec2& p : {from, to}) {
+    if (p.x < 0 || p.y < 0 || p.x > frame.width || p.y > frame.height) return Fail("the point is off the screen");
+  }
+  engine::Director* director = engine::Director::getInstance();
+  if (m_dInStep == 0 && !m_bFingerDown) {
+    m_bFingerDown = true;
+    director->handleTouchesBegan({engine::TouchPoint{m_iTouchId, from}});
+    return EOutcome::Continue;  // the finger rests a frame before it moves, as a real one does
+  }
+  m_dInStep += dt;
+  const double share = step.m_dSeconds > 0 ? std::min(1.0, m_dInStep / step.m_dSeconds) : 1.0;
+  const engine::Vec2 at(from.x + (to.x - from.x) * static_cast<float>(share), from.y + (to.y - from.y) * static_cast<float>(share));
+  director->handleTouchesMoved({engine::TouchPoint{m_iTouchId, at}});
+  if (share < 1.0) return EOutcome::Continue;
+  director->handleTouchesEnded({engine::TouchPoint{m_iTouchId, to}});
+  m_bFingerDown = false;
+  ++m_iTouchId;
+  return EOutcome::Done;
+}
+
 CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float dt) {
   m_dInStep += dt;
   m_dSinceTap += dt;
@@ -289,10 +357,17 @@ CScriptedSession::EOutcome CScriptedSession::Miss(float dt) {
   CPuzzleBoardLayer* board = scene ? scene->GetPuzzleBoardLayer() : nullptr;
   CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
   if (!board || !model || !board->m_bPlaying) return Fail("there is no round being played");
-  if (m_iMissRow < 0) m_iMissRow = model->m_iExpectedRow;
-  // The tile is gone past the bottom once the round stops on it (a mistake, the continue offer,
-  // the end) or has moved on to another row.
-  if (board->m_bGameOver || model->m_iExpectedRow != m_iMissRow || scene->HUDIsPaused()) return EOutcome::Done;
+  if (m_iMissRow < 0) {
+    m_iMissRow = model->m_iExpectedRow;
+    m_iMissExtendState = board->m_iExtendState;
+  }
+  // The tile is gone past the bottom once the round stops on it (a mistake, the continue offer
+  // on its way, the end) or has moved on to another row. The step ends there, so that what
+  // follows can act on the offer while its countdown runs.
+  const bool offered = board->m_iExtendState != m_iMissExtendState;
+  if (board->m_bGameOver || offered || model->m_iExpectedRow != m_iMissRow || scene->HUDIsPaused()) {
+    return EOutcome::Done;
+  }
   if (m_dInStep > kMissLimitSeconds) return Fail("the expected tile did not fall past the bottom");
   return EOutcome::Continue;
 }
@@ -331,7 +406,12 @@ CScriptedSession::EOutcome CScriptedSession::Expect(const SScriptStep& step) {
       return Fail(step.m_sName + " is on screen");
     case EKind::ExpectText:
       for (const SProbeLabel& label : CScreenProbe::Labels()) {
-        if (label.m_sText == step.m_sName) return EOutcome::Done;
+        // A script line holds no line break: a label's breaks read as spaces, as `list` shows them.
+        std::string text = label.m_sText;
+        for (char& c : text) {
+          if (c == '\n') c = ' ';
+        }
+        if (text == step.m_sName) return EOutcome::Done;
       }
       return Fail("no label shows \"" + step.m_sName + "\"");
     case EKind::ExpectMusic: {

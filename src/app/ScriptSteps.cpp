@@ -103,6 +103,23 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
     step.m_fY = static_cast<float>(y);
     return true;
   }
+  if (verb == "drag") {
+    step.m_eKind = EKind::Drag;
+    if (!argc(4, 5)) return false;
+    double c[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      if (!Number(w[i + 1], c[i]) || std::fabs(c[i]) > 1e5) {
+        why = "drag takes two points in design coordinates and the seconds";
+        return false;
+      }
+    }
+    step.m_fX = static_cast<float>(c[0]);
+    step.m_fY = static_cast<float>(c[1]);
+    step.m_fX2 = static_cast<float>(c[2]);
+    step.m_fY2 = static_cast<float>(c[3]);
+    step.m_dSeconds = 0.3;
+    return n < 6 || seconds(5);
+  }
   if (verb == "play") {
     step.m_eKind = EKind::Play;
     return argc(1, 1) && seconds(1);
@@ -128,6 +145,16 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
       why = "clock takes +SECONDS";
       return false;
     }
+    return true;
+  }
+  if (verb == "set") {
+    step.m_eKind = EKind::Set;
+    if (n < 3) {
+      why = "set takes a record key and a value";
+      return false;
+    }
+    step.m_sName = w[1];
+    step.m_sValue = RestAfter(line, 2);
     return true;
   }
   if (verb == "host") {

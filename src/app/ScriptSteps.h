@@ -8,16 +8,23 @@
 //                          would reach it (at most S s, default 30)
 //   tap FRAME [N]          touch down and up at the centre of the N-th such node (default 1)
 //   tap-at X Y             the same at design coordinates (640 x 960, origin bottom left)
+//   drag X1 Y1 X2 Y2 [S]   a finger put down at X1 Y1 moves to X2 Y2 over S s (default 0.3)
+//                          and is lifted there
 //   play S                 the scripted player taps the expected tiles for S seconds (and turns
 //                          the tutorial pages that come up meanwhile)
 //   miss                   the scripted player lets the next expected tile fall past the bottom
+//                          (done once the round reacts: the continue offer on its way, or the end)
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)
 //   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
 //   background, foreground the app leaves the screen and comes back
 //   clock +S               the wall clock moves S seconds forward
+//   set KEY VALUE          the player record holds VALUE under KEY, as if a save file had it:
+//                          true/false, an integer (`now`, `now-N`, `now+N` count from the wall
+//                          clock), a real or a text; screens already shown keep what they show
 //   host EVENT             an event from the desktop services (video-ready, login-ok, ...)
 //   expect visible FRAME | expect hidden FRAME
-//   expect text TEXT       a visible label shows TEXT (the rest of the line)
+//   expect text TEXT       a visible label shows TEXT (the rest of the line; its line breaks read
+//                          as spaces)
 //   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
 //   expect saved KEY VALUE    the same, read back from the save file on disk
 //   expect music FILE | expect music none
@@ -29,17 +36,18 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Play, Miss, Comic, Key, Background, Foreground, Clock, Host,
+    Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
   int m_iLine = 0;
   std::string m_sText;    // the line as written, for messages
   std::string m_sName;    // frame, key, event, record key, file or text
-  std::string m_sValue;   // expected record value
+  std::string m_sValue;   // expected or set record value
   double m_dSeconds = 0;  // wait, until, play, clock
   int m_iIndex = 1;       // tap: the N-th node
   float m_fX = 0, m_fY = 0;
+  float m_fX2 = 0, m_fY2 = 0;  // drag: where the finger is lifted
 };
 
 // Reads a whole script. False with "line N: reason" in `error` for the first line that is not a

@@ -22,6 +22,8 @@ bool CCoverIAP::init() {
   // Turned in steps, not smoothly: the artwork has eight spokes.
   m_pcSpinner->runAction(engine::RepeatForever::create(
       engine::Sequence::create({engine::DelayTime::create(0.1f), engine::RotateBy::create(0, 45)})));
+  // A host that never answers (no login service at all) must not leave the player stuck.
+  scheduleOnce([this](float) { RemoveSelf(); }, TIMEOUT_SECONDS, "CoverTimeOut");
   return true;
 }
 

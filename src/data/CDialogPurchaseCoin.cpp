@@ -44,6 +44,9 @@ bool CDialogPurchaseCoin::init(bool) {
     m_pcFrame->addChild(note, 2);
   }
   const bool ready = IsVideoReady();
+  // The note promises videos again an hour on: a period that has ended by now ends here, not
+  // only when a round returns to the title.
+  if (Record()) Record()->CheckRewardedVideoTimer();
   const int count = Record() ? Record()->GetRewardedVideoCount() : 0;
   m_pcNoVideoNote->setVisible(!ready);
   m_pcComeBackNote->setVisible(count == 0);

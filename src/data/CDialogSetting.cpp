@@ -118,6 +118,9 @@ void CDialogSetting::MCB_Music() {
   SetSwitchImage(m_pcMusicButton, m_bMusicOn);
   if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) {
     if (m_bMusicOn) {
+      // With music off the title still chose its track, which plays nothing; asking for the
+      // same track again would be ignored, so the choice is dropped first.
+      helper->AudioBGMStop();
       helper->AudioBGMPlay(K_BGM_TITLE);
     } else {
       helper->AudioBGMStop();

@@ -24,6 +24,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CPuzzleScene.h"
 #include "server/CDialogGPGS.h"
 #include "server/CPanelPaketSoalList.h"
 #include "ui/CCustomAction.h"
@@ -64,6 +65,15 @@ void Report(CPuzzleHUD* hud, const char* action, const char* label) {
 bool RewardedVideoReady(CPuzzleHUD* hud) {
   if (hud->m_sHooks.m_fnIsRewardedVideoReady) return hud->m_sHooks.m_fnIsRewardedVideoReady();
   return AdMobX::sharedAdMobX()->isRewardedVideoReady();
+}
+
+// A pack's play button has started a round: the title stays up through the fade to black but is
+// leaving, and a dialog opened now would sit over the round.
+bool TitleLeaving() {
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper || helper->GetCurrentScene() != K_SCENE_PUZZLE) return false;
+  auto* scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
+  return scene && scene->IsPlayTriggered();
 }
 
 engine::Vec2 SariniHome(const engine::Size& size, float s) { return {size.width / 2 - 158 / s, size.height - 512 / s}; }
@@ -332,18 +342,21 @@ void CPuzzleHUD::AnimateCharsOut(float delay) {
 }
 
 void CPuzzleHUD::MCB_TitleBuyHeart() {
+  if (TitleLeaving()) return;
   Report(this, "button", "heart");
   PlaySound(kTapSound);
   OpenDialog(this, CDialogPurchaseHeart::create(true), CDialogPurchaseHeart::TAG);
 }
 
 void CPuzzleHUD::MCB_TitleBuyCoin() {
+  if (TitleLeaving()) return;
   Report(this, "button", "coin");
   PlaySound(kTapSound);
   OpenDialog(this, CDialogPurchaseCoin::create(true), CDialogPurchaseCoin::TAG);
 }
 
 void CPuzzleHUD::MCB_TitleSetting() {
+  if (TitleLeaving()) return;
   Report(this, "button", "setting");
   PlaySound(kTapSound);
   OpenDialog(this, CDialogSetting::create(), CDialogSetting::TAG);
@@ -351,17 +364,20 @@ void CPuzzleHUD::MCB_TitleSetting() {
 }
 
 void CPuzzleHUD::MCB_TitleVideoAds() {
+  if (TitleLeaving()) return;
   Report(this, "button", "video ads");
   if (CCommonUserData* record = Record()) record->RewardedVideoTrigger(K_VIDEO_REWARD_COIN);
   if (m_pcVideoAdsButton) m_pcVideoAdsButton->setVisible(false);
 }
 
 void CPuzzleHUD::MCB_GameCenter() {
+  if (TitleLeaving()) return;
   Report(this, "button", "gamecenter");
   OpenDialog(this, CDialogGPGS::create(), CDialogGPGS::TAG);
 }
 
 void CPuzzleHUD::MCB_TitleFacebookLogin() {
+  if (TitleLeaving()) return;
   Report(this, "facebook", "login");
   if (CCommonUserData* record = Record()) record->PokeLoginFacebook();
 }

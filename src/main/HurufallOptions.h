@@ -16,6 +16,7 @@ struct HurufallOptions {
   bool autoplay = false;  // a scripted player plays one round and goes home, then the game quits
   int autoplayPack = 1;
   std::string scriptFile;  // --script: player steps run on the launched game
+  bool verbose = false;  // --verbose: every failed request and other detail lines on stderr
   bool javaHost = false;  // --host jvm: embed a JVM with the desktop host behind the bridges
   bool help = false;
 };

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     }
     game.m_bScript = true;
   }
+  engine::setLogVerbose(options.verbose);
   if (!SetUpResources(options) || !LoadConfig(options)) return 1;
 
   engine::SdlHostOptions host;

@@ -48,6 +48,8 @@ const char* HurufallUsage() {
          "  --seconds S        run S seconds of game time, then quit\n"
          "  --screenshot FILE  with --seconds: write what the screen shows at the end as PNG\n"
          "  --mute             play no sound\n"
+         "  --verbose          print every failed request to the game server (and other detail);\n"
+         "                     without it an unreachable server gets one line\n"
          "  --autoplay         a scripted player taps through the comic, plays one round to the\n"
          "                     game-over panel and goes home, then the game quits (status 1 if it\n"
          "                     could not)\n"
@@ -69,15 +71,19 @@ const char* HurufallUsage() {
          "                          centre would reach it (at most S s, default 30)\n"
          "  tap FRAME [N]           tap the N-th such node (default 1)\n"
          "  tap-at X Y              tap at a point\n"
+         "  drag X1 Y1 X2 Y2 [S]    a finger moves from one point to the other in S s (0.3)\n"
          "  play S                  the scripted player taps the right tiles for S seconds\n"
-         "  miss                    it lets the next right tile fall past the bottom\n"
+         "  miss                    it lets the next right tile fall past the bottom (done\n"
+         "                          once the round reacts: the continue offer coming, the end)\n"
          "  comic                   taps through the opening comic if it is shown\n"
          "  key back|menu|enter|space\n"
          "  background, foreground  the game leaves the screen and comes back\n"
          "  clock +S                the wall clock (hearts, videos, downloads) moves S s ahead\n"
+         "  set KEY VALUE           the player record holds VALUE (true, false, an integer,\n"
+         "                          now-N, a real, a text) as a save file would at launch\n"
          "  host EVENT              video-ready, video-start, video-reward, video-close,\n"
          "                          login-ok, login-cancel, login-fail\n"
-         "  expect visible FRAME, expect hidden FRAME, expect text TEXT\n"
+         "  expect visible FRAME, expect hidden FRAME, expect text TEXT (line breaks as spaces)\n"
          "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
          "  expect saved KEY VALUE  the same, read from the save file\n"
          "  expect music FILE|none  what the music player is playing\n"
@@ -104,6 +110,8 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
     } else if (arg == "--host") {

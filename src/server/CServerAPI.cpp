@@ -36,6 +36,7 @@ const CBuildConfig& Config() {
 
 CServerAPI* CServerAPI::s_pInstance = nullptr;
 unsigned CServerAPI::s_uGenerations = 0;
+bool CServerAPI::s_bToldServerUnreachable = false;
 
 CServerAPI::CServerAPI() : m_uGeneration(++s_uGenerations) {}
 
@@ -129,12 +130,27 @@ void CServerAPI::Send(const std::string& url, bool post, const std::string& body
   // The callback finds the client again rather than holding it: after purgeInstance() (or a new
   // instance in its place) a late answer has nobody to talk to and is dropped.
   const unsigned generation = m_uGeneration;
-  request->setResponseCallback([generation, handler](engine::HttpClient*, engine::HttpResponse* response) {
+  request->setResponseCallback([generation, handler, url](engine::HttpClient*, engine::HttpResponse* response) {
+    NoteServerReachability(url, response);
     CServerAPI* api = s_pInstance;
     if (api == nullptr || api->m_uGeneration != generation) return;
     handler(*api, response);
   });
   engine::HttpClient::getInstance().send(std::move(request));
+}
+
+void CServerAPI::NoteServerReachability(const std::string& url, const engine::HttpResponse* response) {
+  const std::string& server = CBuildConfig::Get().ApiBaseUrl();
+  if (response == nullptr || server.empty() || url.compare(0, server.size(), server) != 0) return;
+  if (response->isSucceed() || response->getResponseCode() != 0) {
+    s_bToldServerUnreachable = false;  // it answered: a later outage is worth a line again
+    return;
+  }
+  if (s_bToldServerUnreachable) return;
+  s_bToldServerUnreachable = true;
+  engine::log("hurufall: the game server %s cannot be reached; playing from the packaged question packs "
+              "(--verbose shows every request)",
+              server.c_str());
 }
 
 bool CServerAPI::ParseAnswer(engine::HttpResponse* response, Json::Value& answer) {

@@ -173,8 +173,14 @@ class CServerAPI {
   bool StartCategoryDetail(int id, int page);
   void ReportAnalytics(const char* category, const char* action, const char* label);
 
+  // Says once, in one line, that the game server cannot be reached (a request to it got no HTTP
+  // answer at all), and again only after it has answered in between. The failed attempts
+  // themselves are the HTTP client's detail lines (--verbose).
+  static void NoteServerReachability(const std::string& url, const engine::HttpResponse* response);
+
   static CServerAPI* s_pInstance;
   static unsigned s_uGenerations;
+  static bool s_bToldServerUnreachable;
 
   unsigned m_uGeneration = 0;
   CCommonUserData* m_pcCommonUserData = nullptr;

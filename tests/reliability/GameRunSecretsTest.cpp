@@ -49,7 +49,7 @@ TEST(GameRunSecretsTest, AWholeRunAgainstAFaultyServerLogsNoSecret) {
   std::string printed;
   for (int launch = 0; launch < 2; ++launch) {
     const hftest::ProgramRun run = hftest::RunProgram(
-        {HF_HURUFALL, "--headless", "--autoplay", "--mute", "--data-dir", dir.file("data"), "--config",
+        {HF_HURUFALL, "--headless", "--autoplay", "--mute", "--verbose", "--data-dir", dir.file("data"), "--config",
          dir.file("config.json")},
         "", dir);
     EXPECT_EQ(run.status, 0) << run.err;

@@ -2,8 +2,14 @@
 // screenshot, and the command line.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Image.h"
@@ -80,11 +86,63 @@ TEST_F(HurufallProgramTest, TheDesktopHostAnswersTheBridgesOfAnUnattendedRound) 
   }
 }
 
+// A loopback port nobody listens on: bound, read back and closed again.
+int ClosedLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof(address);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (fd >= 0) ::close(fd);
+    return 0;
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+size_t CountLines(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(HurufallProgramTest, WithoutAGameServerOneLineSaysSoAndVerboseShowsEveryAttempt) {
+  // The packaged settings with every address on a port where nothing answers.
+  const int port = ClosedLoopbackPort();
+  ASSERT_NE(port, 0);
+  std::string config = hftest::ReadFile(std::string(HF_ASSETS_DIR) + "/config/hurufall.json");
+  const std::string packaged = "http://127.0.0.1:8710/", closed = "http://127.0.0.1:" + std::to_string(port) + "/";
+  ASSERT_NE(config.find(packaged), std::string::npos);
+  for (size_t at = config.find(packaged); at != std::string::npos; at = config.find(packaged, at + closed.size())) {
+    config.replace(at, packaged.size(), closed);
+  }
+  hftest::WriteFile(dir.file("offline.json"), config);
+  const std::string notice = "hurufall: the game server " + closed +
+                             " cannot be reached; playing from the packaged question packs (--verbose shows every request)";
+
+  // A whole round offline: it plays, and the terminal gets the one line and no request detail.
+  const hftest::ProgramRun quiet =
+      run({"--headless", "--mute", "--autoplay", "--config", dir.file("offline.json"), "--data-dir", dir.file("q")});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(CountLines(quiet.err, notice + "\n"), 1u) << quiet.err;
+  EXPECT_EQ(CountLines(quiet.err, "HttpClient:"), 0u) << quiet.err;
+  EXPECT_EQ(CountLines(quiet.err, "cannot be reached"), 1u) << quiet.err;
+
+  // --verbose: every failed attempt has its line (the retries included), the notice still once.
+  const hftest::ProgramRun verbose = run({"--headless", "--mute", "--autoplay", "--verbose", "--config",
+                                          dir.file("offline.json"), "--data-dir", dir.file("v")});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(CountLines(verbose.err, notice + "\n"), 1u) << verbose.err;
+  EXPECT_GT(CountLines(verbose.err, "HttpClient: POST " + closed), 3u) << verbose.err;
+}
+
 TEST_F(HurufallProgramTest, HelpNamesEveryOption) {
   hftest::ProgramRun r = run({"--help"});
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--size WxH", "--data-dir DIR", "--resources DIR", "--config FILE", "--headless",
-                             "--seconds S", "--screenshot FILE", "--mute", "--host jvm"}) {
+                             "--seconds S", "--screenshot FILE", "--mute", "--verbose", "--host jvm"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
