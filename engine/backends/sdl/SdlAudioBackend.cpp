@@ -152,7 +152,10 @@ void SdlAudioBackend::uncache(const std::string& file) {
 }
 
 void SdlAudioBackend::uncacheAll() {
-  while (!m_music.empty()) uncache(m_music.begin()->first);
+  while (!m_music.empty()) {
+    const std::string file = m_music.begin()->first;  // uncache erases the entry it names
+    uncache(file);
+  }
   for (auto& entry : m_chunks) Mix_FreeChunk(entry.second);
   m_chunks.clear();
 }
