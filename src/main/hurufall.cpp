@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/CDesktopNotice.h"
+#include "game/CDesktopNotice.h"
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
 #include "bridges/CDesktopServices.h"

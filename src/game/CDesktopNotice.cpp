@@ -1,4 +1,4 @@
-#include "app/CDesktopNotice.h"
+#include "game/CDesktopNotice.h"
 
 #include <algorithm>
 #include <vector>
