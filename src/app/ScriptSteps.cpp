@@ -120,8 +120,8 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
     step.m_dSeconds = 0.3;
     return n < 6 || seconds(5);
   }
-  if (verb == "play") {
-    step.m_eKind = EKind::Play;
+  if (verb == "play" || verb == "play-keys") {
+    step.m_eKind = verb == "play" ? EKind::Play : EKind::PlayKeys;
     return argc(1, 1) && seconds(1);
   }
   if (verb == "miss" || verb == "comic" || verb == "background" || verb == "foreground" || verb == "list") {

@@ -12,9 +12,12 @@
 //                          and is lifted there
 //   play S                 the scripted player taps the expected tiles for S seconds (and turns
 //                          the tutorial pages that come up meanwhile)
+//   play-keys S            the same with the keyboard alone: the expected tile's letter key,
+//                          a column key for the start tile, Enter for the tutorial pages
 //   miss                   the scripted player lets the next expected tile fall past the bottom
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)
-//   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
+//   key NAME               back, menu, enter, space, a letter or a digit, as a key press and
+//                          release coming in the way the desktop's key events do
 //   background, foreground the app leaves the screen and comes back
 //   clock +S               the wall clock moves S seconds forward
 //   set KEY VALUE          the player record holds VALUE under KEY, as if a save file had it:
@@ -34,7 +37,7 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
+    Wait, Until, Tap, TapAt, Drag, Play, PlayKeys, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
