@@ -167,6 +167,7 @@ void CScriptedSession::BeforeFrame(float dt) {
       m_dInStep = 0;
       m_dSinceTap = kTapInterval;  // the scripted player starts at once
       m_iMissRow = -1;
+      m_iMissExtendState = -1;
       engine::log("[script] line %d: %s", step.m_iLine, step.m_sText.c_str());
     }
     const EOutcome outcome = RunStep(step, dt);
@@ -380,10 +381,17 @@ CScriptedSession::EOutcome CScriptedSession::Miss(float dt) {
   CPuzzleBoardLayer* board = scene ? scene->GetPuzzleBoardLayer() : nullptr;
   CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
   if (!board || !model || !board->m_bPlaying) return Fail("there is no round being played");
-  if (m_iMissRow < 0) m_iMissRow = model->m_iExpectedRow;
-  // The tile is gone past the bottom once the round stops on it (a mistake, the continue offer,
-  // the end) or has moved on to another row.
-  if (board->m_bGameOver || model->m_iExpectedRow != m_iMissRow || scene->HUDIsPaused()) return EOutcome::Done;
+  if (m_iMissRow < 0) {
+    m_iMissRow = model->m_iExpectedRow;
+    m_iMissExtendState = board->m_iExtendState;
+  }
+  // The tile is gone past the bottom once the round stops on it (a mistake, the continue offer
+  // on its way, the end) or has moved on to another row. The step ends there, so that what
+  // follows can act on the offer while its countdown runs.
+  const bool offered = board->m_iExtendState != m_iMissExtendState;
+  if (board->m_bGameOver || offered || model->m_iExpectedRow != m_iMissRow || scene->HUDIsPaused()) {
+    return EOutcome::Done;
+  }
   if (m_dInStep > kMissLimitSeconds) return Fail("the expected tile did not fall past the bottom");
   return EOutcome::Continue;
 }
@@ -442,7 +450,12 @@ CScriptedSession::EOutcome CScriptedSession::Expect(const SScriptStep& step) {
       return Fail(step.m_sName + " is on screen");
     case EKind::ExpectText:
       for (const SProbeLabel& label : CScreenProbe::Labels()) {
-        if (label.m_sText == step.m_sName) return EOutcome::Done;
+        // A script line holds no line break: a label's breaks read as spaces, as `list` shows them.
+        std::string text = label.m_sText;
+        for (char& c : text) {
+          if (c == '\n') c = ' ';
+        }
+        if (text == step.m_sName) return EOutcome::Done;
       }
       return Fail("no label shows \"" + step.m_sName + "\"");
     case EKind::ExpectMusic: {

@@ -75,6 +75,7 @@ class CScriptedSession {
   double m_dInStep = 0;    // game seconds spent on the current step
   double m_dSinceTap = 0;  // for the scripted player's pace
   int m_iMissRow = -1;     // the row `miss` lets fall
+  int m_iMissExtendState = -1;  // the board's continue state when `miss` began
   int m_iTouchId = 5000;
   bool m_bStepStarted = false;
   bool m_bFingerDown = false;  // drag: the finger is on the screen

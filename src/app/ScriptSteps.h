@@ -15,6 +15,7 @@
 //   play-keys S            the same with the keyboard alone: the expected tile's letter key,
 //                          a column key for the start tile, Enter for the tutorial pages
 //   miss                   the scripted player lets the next expected tile fall past the bottom
+//                          (done once the round reacts: the continue offer on its way, or the end)
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)
 //   key NAME               back, menu, enter, space, a letter or a digit, as a key press and
 //                          release coming in the way the desktop's key events do
@@ -25,7 +26,8 @@
 //                          clock), a real or a text; screens already shown keep what they show
 //   host EVENT             an event from the desktop services (video-ready, login-ok, ...)
 //   expect visible FRAME | expect hidden FRAME
-//   expect text TEXT       a visible label shows TEXT (the rest of the line)
+//   expect text TEXT       a visible label shows TEXT (the rest of the line; its line breaks read
+//                          as spaces)
 //   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
 //   expect saved KEY VALUE    the same, read back from the save file on disk
 //   expect music FILE | expect music none

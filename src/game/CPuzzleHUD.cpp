@@ -547,6 +547,14 @@ void CPuzzleHUD::MCB_PlayPause() {
 
 void CPuzzleHUD::MCB_PlayExit() {
   PlaySound("se_ui_tap.mp3");
+  // Leaving from a paused round (the pause dialog's quit, the exit dialog): the scene, board and
+  // HUD must run again first, or the switch to the title, timed on the paused scene, never comes
+  // and the screen stays black.
+  if (m_bPaused || m_bPausedByHUD) {
+    m_bPaused = false;
+    m_bPausedByHUD = false;
+    if (m_sHooks.m_fnSceneBroadcastResume) m_sHooks.m_fnSceneBroadcastResume(true, true);
+  }
   if (CCommonUserData* record = Record()) record->m_bExitToTitle = true;
   if (m_sHooks.m_fnSceneTitleScreen) m_sHooks.m_fnSceneTitleScreen();
   if (m_sHooks.m_fnRecordingStop) m_sHooks.m_fnRecordingStop();

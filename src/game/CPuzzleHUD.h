@@ -261,6 +261,9 @@ class CPuzzleHUD : public engine::Layer {
   void SweepStripSpark(float delay);
   void BounceIn(engine::Label* label, float delay, float duration);
   void RemoveGameOverParticle();
+  // The panel's timed steps run as actions on the HUD under one tag, so leaving the panel stops them all.
+  void RunGameOverStep(engine::Action* step);
+  void StopGameOverSteps();
 
   float m_fGameOverAccumulator = 0.0f;
   float m_fHeartAccumulator = 0.0f;

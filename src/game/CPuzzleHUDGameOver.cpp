@@ -137,6 +137,19 @@ void CPuzzleHUD::DestroyContent() {
   m_vCalls.clear();
   m_vCalls.push_back("DestroyContent");
   RemoveGameOverParticle();
+  StopGameOverSteps();
+}
+
+void CPuzzleHUD::RunGameOverStep(engine::Action* step) {
+  step->setTag(TAG_GAME_OVER_SEQUENCE);
+  runAction(step);
+}
+
+void CPuzzleHUD::StopGameOverSteps() {
+  // The panel's timed steps belong to the round that ended: once the player has left it (home,
+  // replay, the back key), a count-up or a level-up dialog must not turn up on the next screen.
+  m_bCounting = false;
+  while (getActionByTag(TAG_GAME_OVER_SEQUENCE)) stopActionByTag(TAG_GAME_OVER_SEQUENCE);
 }
 
 void CPuzzleHUD::RemoveGameOverParticle() {
@@ -175,14 +188,13 @@ void CPuzzleHUD::DisplayGameOver() {
   if (model->m_iCycleCount > model->m_iWordCount) model->m_iCycleCount = model->m_iWordCount;
   m_pcWordsLabel->setString(std::to_string(model->m_iCycleCount) + " / " + std::to_string(model->m_iWordCount));
 
-  stopActionByTag(TAG_GAME_OVER_SEQUENCE);
+  StopGameOverSteps();
   engine::Action* steps = Sequence::create({CallFunc::create([this] { ACB_DisplayGameOverHideUI(); }),
                                             DelayTime::create(1.32f),
                                             CallFunc::create([this] { ACB_DisplayGameOverScorePanel(); }),
                                             DelayTime::create(0.66f),
                                             CallFunc::create([this] { ACB_DisplayGameOverScoreUpdate(); })});
-  steps->setTag(TAG_GAME_OVER_SEQUENCE);
-  runAction(steps);
+  RunGameOverStep(steps);
 
   if (m_pcTitleLayer) m_pcTitleLayer->setVisible(false);
   m_pcGameOverLayer->setVisible(true);
@@ -281,7 +293,7 @@ void CPuzzleHUD::UpdateGameOverLayer(float) {
   m_bCounting = false;
   CCommonUserData* record = Record();
   const int stars = record ? record->m_iLastStars : 0;
-  runAction(Sequence::create({CallFunc::create([this] { ACB_DisplayGameOverDisplayStar(); }),
+  RunGameOverStep(Sequence::create({CallFunc::create([this] { ACB_DisplayGameOverDisplayStar(); }),
                               DelayTime::create(stars * 0.2f),
                               CallFunc::create([this] { ACB_DisplayGameOverShareBestScore(); }),
                               DelayTime::create(0.133f), CallFunc::create([this] { ACB_DisplayGameOverComplete(); }),
@@ -301,10 +313,10 @@ void CPuzzleHUD::ACB_DisplayGameOverDisplayStar() {
   const int stars = record ? record->m_iLastStars : 0;
   if (stars >= 1) ACB_DisplayGameOverStar(1);
   if (stars >= 2) {
-    runAction(Sequence::create({DelayTime::create(0.22f), CallFunc::create([this] { ACB_DisplayGameOverStar(2); })}));
+    RunGameOverStep(Sequence::create({DelayTime::create(0.22f), CallFunc::create([this] { ACB_DisplayGameOverStar(2); })}));
   }
   if (stars >= 3) {
-    runAction(Sequence::create({DelayTime::create(0.44f), CallFunc::create([this] { ACB_DisplayGameOverStar(3); })}));
+    RunGameOverStep(Sequence::create({DelayTime::create(0.44f), CallFunc::create([this] { ACB_DisplayGameOverStar(3); })}));
   }
 }
 

@@ -250,6 +250,8 @@ void CPuzzleScene::PrepareToPlay() {
 void CPuzzleScene::TriggerTitleScreen() {
   if (m_bTitleTriggered) return;
   m_bTitleTriggered = true;
+  // A result panel still on its way belongs to the round being left; it must not come up on the title.
+  unschedule("PerformGameOver");
   if (m_pcBoard) m_pcBoard->m_bPlaying = false;
   m_pcPuzzleUserData->m_eGameMode = K_GAME_MODE_NONE;
   m_pcPuzzleUserData->m_bTitleScreen = true;
@@ -379,15 +381,8 @@ void CPuzzleScene::HUDPlayPause() {
 }
 
 void CPuzzleScene::HUDPlayExit() {
-  if (!m_pcHUD) return;
-  // Leaving from a paused round (the exit dialog pauses it): the scene's own timers must run
-  // again, or the switch to the title would wait for ever.
-  if (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD) {
-    m_pcHUD->m_bPaused = false;
-    m_pcHUD->m_bPausedByHUD = false;
-    BroadcastResume(true, true);
-  }
-  m_pcHUD->MCB_PlayExit();
+  // The HUD's exit resumes a paused round itself before it leaves.
+  if (m_pcHUD) m_pcHUD->MCB_PlayExit();
 }
 
 void CPuzzleScene::HUDBroadcastPauseIfNeeded() {
