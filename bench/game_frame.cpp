@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -43,6 +44,8 @@
 #include "ui/LayoutGlobals.h"
 
 #if __has_include("engine/backends/sdl/SdlRenderer.h")
+#include <SDL2/SDL.h>
+
 #include "engine/backends/sdl/SdlRenderer.h"
 #define HF_BENCH_HAVE_SOFTWARE_RENDERER 1
 #else
@@ -107,13 +110,22 @@ enum ERenderMode {
   K_RENDER_SOFTWARE = 1,     // the desktop renderer as the game runs it (threads, unchanged tiles kept)
   K_RENDER_EVERY_PIXEL = 2,  // the same, but every frame draws every pixel
   K_RENDER_ONE_THREAD = 3,   // every pixel of every frame on one thread
+  K_RENDER_TWO_THREADS = 4,  // as the game runs it, on two threads
+  // As the game runs it, each frame also shown in a window (SDL's memory-only video driver) of
+  // the design size, one pixel per pixel, or of 3840 x 2160 (the frame scaled up, letterboxed).
+  K_RENDER_WINDOW_DESIGN = 5,
+  K_RENDER_WINDOW_4K = 6,
 };
+constexpr int kLastRenderMode = K_RENDER_WINDOW_4K;
 
 const char* RenderModeLabel(int mode) {
   switch (mode) {
     case K_RENDER_SOFTWARE: return "software 720x1280";
     case K_RENDER_EVERY_PIXEL: return "software 720x1280, every pixel each frame";
     case K_RENDER_ONE_THREAD: return "software 720x1280, every pixel each frame, one thread";
+    case K_RENDER_TWO_THREADS: return "software 720x1280, two threads";
+    case K_RENDER_WINDOW_DESIGN: return "software 720x1280, shown in a 720x1280 window";
+    case K_RENDER_WINDOW_4K: return "software 720x1280, shown in a 3840x2160 window";
     default: return "headless";
   }
 }
@@ -132,12 +144,22 @@ class GameSession {
     m_pcHarness = std::make_unique<hftest::HeadlessHarness>(engine::Size(kWidth, kHeight), 1.0f);
     engine::AudioEngine::setBackend(m_pcAudio);
 #if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    if (renderMode == K_RENDER_WINDOW_DESIGN || renderMode == K_RENDER_WINDOW_4K) {
+      // A window without a display: the same framebuffer path as on X11, minus the server's copy.
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const bool large = renderMode == K_RENDER_WINDOW_4K;
+        m_pcWindow = SDL_CreateWindow("bench", 0, 0, large ? 3840 : kWidth, large ? 2160 : kHeight, 0);
+      }
+    }
     if (renderMode != K_RENDER_HEADLESS) {
-      auto renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
+      auto renderer = m_pcWindow ? engine::SdlRenderer::createForWindow(m_pcWindow, false, kWidth, kHeight)
+                                 : engine::SdlRenderer::createOffscreen(kWidth, kHeight);
       m_bSoftware = renderer != nullptr;
       if (renderer) {
-        renderer->setReuseUnchangedTiles(renderMode == K_RENDER_SOFTWARE);
+        renderer->setReuseUnchangedTiles(renderMode != K_RENDER_EVERY_PIXEL && renderMode != K_RENDER_ONE_THREAD);
         if (renderMode == K_RENDER_ONE_THREAD) renderer->setRasterThreads(1);
+        if (renderMode == K_RENDER_TWO_THREADS) renderer->setRasterThreads(2);
         m_pcSoftware = renderer.get();
         m_pcHarness->director()->setRenderer(std::move(renderer));
       }
@@ -150,6 +172,12 @@ class GameSession {
     if (m_pcApp) m_pcApp->applicationWillTerminate();
     m_pcApp.reset();
     m_pcHarness.reset();
+#if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    if (m_pcWindow) {
+      SDL_DestroyWindow(m_pcWindow);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+#endif
     SetLayoutGlobals(640, 960, 1.0f);
   }
 
@@ -158,6 +186,8 @@ class GameSession {
   // After each measured frame: the share of the screen's tiles the renderer drew.
   void CountTiles() {
 #if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    if (m_pcSoftware) m_dShowSeconds += m_pcSoftware->getLastShowSeconds();
+    m_dStepSeconds += m_dLastStepSeconds;
     if (m_pcSoftware && m_pcSoftware->getTileCount() > 0) {
       m_dTilesDrawn += static_cast<double>(m_pcSoftware->getLastDrawnTiles()) / m_pcSoftware->getTileCount();
       ++m_iTileFrames;
@@ -173,6 +203,15 @@ class GameSession {
     state.counters["tiles_drawn_pct"] = m_iTileFrames ? 100.0 * m_dTilesDrawn / m_iTileFrames : 0.0;
     state.counters["process_cpu_ms"] =
         state.iterations() ? 1000.0 * cpuSeconds / static_cast<double>(state.iterations()) : 0.0;
+#if HF_BENCH_HAVE_SOFTWARE_RENDERER
+    if (m_pcWindow) {
+      // The engine frame's wall time apart from showing it in the window (the update and the
+      // drawing), and the showing itself (scaling, conversion, the copy to the window).
+      const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+      state.counters["draw_ms"] = 1000.0 * (m_dStepSeconds - m_dShowSeconds) / frames;
+      state.counters["show_ms"] = 1000.0 * m_dShowSeconds / frames;
+    }
+#endif
   }
 
   static CPuzzleScene* Puzzle() {
@@ -191,7 +230,9 @@ class GameSession {
     return ready();
   }
   void Step(CAutoplayBot* bot) {
+    const auto start = std::chrono::steady_clock::now();
     engine::Director::getInstance()->mainLoop(kFrame);
+    m_dLastStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (bot) bot->Update(kFrame);
   }
   // Draw commands of the last frame, as the null renderer saw them (0 with another renderer).
@@ -211,8 +252,12 @@ class GameSession {
   std::unique_ptr<CGameApplication> m_pcApp;
 #if HF_BENCH_HAVE_SOFTWARE_RENDERER
   engine::SdlRenderer* m_pcSoftware = nullptr;  // owned by the director
+  SDL_Window* m_pcWindow = nullptr;
 #endif
   double m_dTilesDrawn = 0.0;
+  double m_dShowSeconds = 0.0;
+  double m_dStepSeconds = 0.0;
+  double m_dLastStepSeconds = 0.0;
   int m_iTileFrames = 0;
   bool m_bLaunched = false;
   bool m_bSoftware = false;
@@ -276,7 +321,7 @@ void BM_TitleFrame(benchmark::State& state) {
       state.iterations() * (1.0 / 60.0) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(RenderModeLabel(mode));
 }
-BENCHMARK(BM_TitleFrame)->ArgName("software")->DenseRange(0, 3)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleFrame)->ArgName("software")->DenseRange(0, kLastRenderMode)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 // Plays a round so that the board stays busy, through the game's own paths only: before each
 // frame it picks the kind of the next row the way the challenge timer and the special countdowns
@@ -492,6 +537,6 @@ void BM_BusyRoundFrame(benchmark::State& state) {
       state.iterations() * (1.0 / 60.0) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(RenderModeLabel(mode));
 }
-BENCHMARK(BM_BusyRoundFrame)->ArgName("software")->DenseRange(0, 3)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyRoundFrame)->ArgName("software")->DenseRange(0, kLastRenderMode)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

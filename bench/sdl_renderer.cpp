@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/FrameScaler.h"
 #include "engine/backends/sdl/SdlTestScene.h"
 
 using namespace engine;
@@ -59,3 +60,28 @@ void BM_FullScreenQuad(benchmark::State& state) {
 BENCHMARK(BM_FullScreenQuad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Showing a whole 720 x 1280 frame in a window of another size (what a resize, an uncovered
+// window or a frame that changed everywhere costs on top of drawing it): the bilinear scaling
+// into the window's 32-bit pixels, one thread.
+void BM_ShowWholeFrameScaled(benchmark::State& state) {
+  const int fw = 720, fh = 1280;
+  const int ow = static_cast<int>(state.range(0)), oh = static_cast<int>(state.range(1));
+  std::vector<uint8_t> frame(static_cast<size_t>(fw) * fh * 4);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  std::vector<uint32_t> window(static_cast<size_t>(ow) * oh);
+  WindowPixels out;
+  out.pixels = reinterpret_cast<uint8_t*>(window.data());
+  out.pitch = ow * 4;
+  out.width = ow;
+  out.height = oh;
+  const Letterbox box = Letterbox::fit(fw, fh, ow, oh);
+  FrameScaler scaler;
+  for (auto _ : state) {
+    scaler.show(frame.data(), box, RasterClip{0, 0, ow, oh}, out);
+    benchmark::DoNotOptimize(window.data());
+  }
+  state.SetItemsProcessed(state.iterations() * box.width * box.height);
+  state.counters["picture_px"] = static_cast<double>(box.width) * box.height;
+}
+BENCHMARK(BM_ShowWholeFrameScaled)->Args({990, 1760})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/WindowSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -133,6 +134,12 @@ int main(int argc, char** argv) {
   host.seconds = options.seconds;
   host.screenshot = options.screenshot.empty() ? "" : Absolute(options.screenshot);
   host.mute = options.mute;
+  // The window opens as the player left it last time.
+  host.windowSettingsFile = engine::WindowSettings::defaultPath("hurufall");
+  // Bars beside the picture in the deep blue of the HUD's panels, which sits well by the sky.
+  host.barColour[0] = 27;
+  host.barColour[1] = 38;
+  host.barColour[2] = 71;
   for (const SScriptStep& step : game.m_vScript) {
     if (step.m_eKind == SScriptStep::EKind::Screenshot) host.offscreen = true;
   }

@@ -105,6 +105,24 @@ TEST_F(SdlInputTest, MouseIsOneTouchInSceneCoordinates) {
   EXPECT_EQ(log, (std::vector<std::string>{"began 0 50,540", "moved 0 60,520", "ended 0 70,0"}));
 }
 
+TEST_F(SdlInputTest, ALetterboxedWindowMapsThroughThePictureAndItsBarsTouchNothing) {
+  // Landscape, on a screen of twice as many pixels as units: the 360 × 640 picture is 810 × 1440
+  // pixels (405 × 720 units) in the middle of 1280 × 720 units.
+  input.setWindowSize(1280, 720, 2560, 1440);
+  input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 360));  // the left bar
+  input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 100, 360));
+  input.handleEvent(finger(SDL_FINGERDOWN, 5, 0.95f, 0.5f));     // the right bar
+  input.handleEvent(finger(SDL_FINGERUP, 5, 0.95f, 0.5f));
+  EXPECT_TRUE(log.empty());
+  input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 640, 360));  // the middle
+  input.handleEvent(mouseMotion(1000, 0));                        // dragged out: along the edge
+  input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 1000, 0));
+  input.handleEvent(finger(SDL_FINGERDOWN, 6, 0.5f, 0.75f));
+  input.handleEvent(finger(SDL_FINGERUP, 6, 0.5f, 0.75f));
+  EXPECT_EQ(log, (std::vector<std::string>{"began 0 180,320", "moved 0 360,640", "ended 0 360,640", "began 1 180,160",
+                                           "ended 1 180,160"}));
+}
+
 TEST_F(SdlInputTest, FingersAreSeparateTouchesAndATapCountsOnce) {
   // A finger, with the mouse events SDL makes of it ...
   input.handleEvent(finger(SDL_FINGERDOWN, 11, 0.5f, 0.25f));

@@ -10,6 +10,7 @@
 #include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/WindowSettings.h"
 #include "engine/base/Log.h"
 #include "engine/events/IMEDispatcher.h"
 #include "engine/platform/Director.h"
@@ -21,14 +22,38 @@ SdlHost::SdlHost() = default;
 SdlHost::~SdlHost() { shutdown(); }
 
 void SdlHost::fitPortrait(int usableWidth, int usableHeight, int& width, int& height) {
-  // Nine parts wide to sixteen high, as tall as the screen allows with a margin for the frame.
-  height = std::max(160, static_cast<int>(usableHeight * 0.92));
-  width = height * 9 / 16;
-  if (width > usableWidth && usableWidth > 0) {
-    width = usableWidth;
-    height = width * 16 / 9;
-  }
+  // Nine parts wide to sixteen high exactly (whole sixteenths), as tall as the screen allows with
+  // a margin for the window's frame.
+  int units = std::max(10, static_cast<int>(usableHeight * 0.92) / 16);
+  if (usableWidth > 0 && units * 9 > usableWidth) units = std::max(10, usableWidth / 9);
+  width = units * 9;
+  height = units * 16;
 }
+
+void SdlHost::frameSizeFor(int pixelWidth, int pixelHeight, int& width, int& height) {
+  int units = std::min(pixelWidth / 9, pixelHeight / 16);
+  units = std::min(80, std::max(60, units));
+  width = units * 9;
+  height = units * 16;
+}
+
+namespace {
+
+// Whether the rectangle lies at least partly on one of the screens (a remembered place on a
+// monitor that has since gone is not used).
+bool onSomeDisplay(int x, int y, int width, int height) {
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    const int visibleW = std::min(x + width, bounds.x + bounds.w) - std::max(x, bounds.x);
+    const int visibleH = std::min(y + height, bounds.y + bounds.h) - std::max(y, bounds.y);
+    if (visibleW >= 32 && visibleH >= 32) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool SdlHost::start(const SdlHostOptions& options) {
   if (m_started) return false;
@@ -60,24 +85,44 @@ bool SdlHost::start(const SdlHostOptions& options) {
       return false;
     }
     m_sdlVideo = true;
-    m_width = options.width;
-    m_height = options.height;
-    if (m_width == 0) {
+    int windowWidth = options.width, windowHeight = options.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullScreen = false;
+    const WindowSettings saved = WindowSettings::load(options.windowSettingsFile);
+    if (windowWidth == 0 && saved.valid) {
+      windowWidth = std::max(kMinWindowWidth, saved.width);
+      windowHeight = std::max(kMinWindowHeight, saved.height);
+      if (saved.hasPosition && onSomeDisplay(saved.x, saved.y, windowWidth, windowHeight)) {
+        x = saved.x;
+        y = saved.y;
+      }
+      fullScreen = saved.fullScreen;
+    }
+    if (windowWidth == 0) {
       SDL_Rect usable{0, 0, 540, 1000};
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) engine::log("SdlHost: screen size unknown: %s", SDL_GetError());
-      fitPortrait(usable.w, usable.h, m_width, m_height);
+      fitPortrait(usable.w, usable.h, windowWidth, windowHeight);
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          m_width, m_height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, windowWidth, windowHeight,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
       engine::log("SdlHost: cannot open a window: %s", SDL_GetError());
       return false;
     }
     m_window = window;
-    auto renderer = SdlRenderer::createForWindow(window, true);
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    rememberWindowedPlace();
+    // The frame is fixed by the window the game opens in (the layout is made once, at launch);
+    // a high-density screen's window has more pixels than units, and gets a frame to match.
+    int pixelWidth = windowWidth, pixelHeight = windowHeight;
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    frameSizeFor(pixelWidth, pixelHeight, m_width, m_height);
+    auto renderer = SdlRenderer::createForWindow(window, true, m_width, m_height);
     if (!renderer) return false;
+    renderer->setBarColour(options.barColour[0], options.barColour[1], options.barColour[2]);
     m_renderer = renderer.get();
     director->setRenderer(std::move(renderer));
+    if (fullScreen) toggleFullScreen();
     // The soft keyboard of a phone is typed text here.
     IMEDispatcher::sharedDispatcher()->setKeyboardHook([](bool open) {
       if (open) {
@@ -101,7 +146,14 @@ bool SdlHost::start(const SdlHostOptions& options) {
   }
 
   m_input.reset(new SdlInput(director));
-  m_input->setWindowSize(m_width, m_height);
+  if (m_window != nullptr) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window(), &w, &h);
+    SDL_GetWindowSizeInPixels(window(), &pw, &ph);
+    m_input->setWindowSize(w, h, pw, ph);
+  } else {
+    m_input->setWindowSize(m_width, m_height);
+  }
   m_input->onBackgroundChanged = [director](bool background) {
     // Away from the screen the game stands still and is silent; sounds paused on their own stay
     // paused when it comes back.
@@ -136,65 +188,65 @@ bool SdlHost::stepOnce(bool present) {
   return !finished();
 }
 
+bool SdlHost::isFullScreen() const {
+  return m_window != nullptr && (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::rememberWindowedPlace() {
+  if (m_window == nullptr || isFullScreen()) return;
+  const Uint32 flags = SDL_GetWindowFlags(window());
+  if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  SDL_GetWindowPosition(window(), &m_windowedX, &m_windowedY);
+  SDL_GetWindowSize(window(), &m_windowedWidth, &m_windowedHeight);
+  m_hasWindowedPlace = m_windowedWidth > 0 && m_windowedHeight > 0;
+}
+
+void SdlHost::toggleFullScreen() {
+  if (m_window == nullptr) return;
+  const bool full = isFullScreen();
+  if (!full) rememberWindowedPlace();
+  // The desktop's own mode: no mode switch, the picture is letterboxed on the whole screen.
+  if (SDL_SetWindowFullscreen(window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    engine::log("SdlHost: cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
+    return;
+  }
+  if (full && m_hasWindowedPlace) {
+    // Not every desktop (none at all, under a bare X server) gives the window its old place back.
+    SDL_SetWindowSize(window(), m_windowedWidth, m_windowedHeight);
+    SDL_SetWindowPosition(window(), m_windowedX, m_windowedY);
+  }
+  if (m_renderer != nullptr) m_renderer->showWholeFrameNext();
+}
+
+bool SdlHost::handleWindowKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const SDL_Keycode key = event.key.keysym.sym;
+  const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+  const bool fullScreenKey = key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+  if (!fullScreenKey) return false;
+  // The key is the window's, not the game's: Alt+Enter must not also press a dialog's button.
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) toggleFullScreen();
+  return true;
+}
+
+void SdlHost::saveWindowSettings() {
+  if (m_window == nullptr || m_options.windowSettingsFile.empty()) return;
+  rememberWindowedPlace();
+  if (!m_hasWindowedPlace) return;
+  WindowSettings settings;
+  settings.valid = true;
+  settings.hasPosition = true;
+  settings.x = m_windowedX;
+  settings.y = m_windowedY;
+  settings.width = m_windowedWidth;
+  settings.height = m_windowedHeight;
+  settings.fullScreen = isFullScreen();
+  settings.save(m_options.windowSettingsFile);
+}
+
 int SdlHost::run() {
   if (!m_started) return 1;
-  Director* director = Director::getInstance();
-  const double step = director->getAnimationInterval();
-  if (m_options.headless) {
-    while (!finished()) stepOnce(false);
-  } else {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double accumulator = step;  // the first frame shows at once
-    while (!finished()) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
-          switch (event.window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-              // Only the changed parts of a frame are copied to the window; this one lost the rest.
-              m_renderer->showWholeFrameNext();
-              break;
-            default:
-              break;
-          }
-        }
-        m_input->handleEvent(event);
-      }
-      if (finished()) break;
-      const Uint64 now = SDL_GetPerformanceCounter();
-      accumulator += (now - last) / frequency;
-      last = now;
-      if (m_input->isInBackground() || director->isAnimationStopped()) {
-        // Nothing moves while away; wait for the window to come back.
-        accumulator = 0;
-        if (m_beforeStep) m_beforeStep(static_cast<float>(step));
-        SDL_WaitEventTimeout(nullptr, 100);
-        continue;
-      }
-      int due = static_cast<int>(std::floor(accumulator / step));
-      if (due <= 0) {
-        // Sleep until the next step is due (whole milliseconds, at least one).
-        const double wait = (step - accumulator) * 1000.0;
-        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait))));
-        continue;
-      }
-      if (due > kMaxCatchUpSteps) {
-        // Too far behind (a stall, a debugger): drop the time rather than race to catch up.
-        due = kMaxCatchUpSteps;
-        accumulator = due * step;
-      }
-      for (int i = 0; i < due && !finished(); ++i) {
-        accumulator -= step;
-        // The run's final step is always drawn, so a screenshot taken after it shows that frame.
-        const bool finalStep = m_stepLimit > 0 && m_steps + 1 >= m_stepLimit;
-        stepOnce(i == due - 1 || finalStep);
-      }
-    }
-  }
+  loop();
   int code = 0;
   if (!m_options.screenshot.empty()) {
     if (m_renderer == nullptr || !m_renderer->saveScreenshot(m_options.screenshot)) {
@@ -205,9 +257,86 @@ int SdlHost::run() {
   return code;
 }
 
+int SdlHost::runFor(double seconds) {
+  if (!m_started) return 1;
+  const double step = Director::getInstance()->getAnimationInterval();
+  const unsigned long long steps = std::max(1LL, std::llround(seconds / step));
+  const unsigned long long before = m_stepLimit;
+  m_stepLimit = m_steps + steps;
+  loop();
+  m_stepLimit = before;
+  return 0;
+}
+
+int SdlHost::loop() {
+  Director* director = Director::getInstance();
+  const double step = director->getAnimationInterval();
+  if (m_options.headless) {
+    while (!finished()) stepOnce(false);
+    return 0;
+  }
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double accumulator = step;  // the first frame shows at once
+  while (!finished()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Only the changed parts of a frame are copied to the window; this one lost the rest.
+            m_renderer->showWholeFrameNext();
+            break;
+          default:
+            break;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          rememberWindowedPlace();
+        }
+      }
+      if (handleWindowKey(event)) continue;
+      m_input->handleEvent(event);
+    }
+    if (finished()) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    accumulator += (now - last) / frequency;
+    last = now;
+    if (m_input->isInBackground() || director->isAnimationStopped()) {
+      // Nothing moves while away; wait for the window to come back.
+      accumulator = 0;
+      if (m_beforeStep) m_beforeStep(static_cast<float>(step));
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    int due = static_cast<int>(std::floor(accumulator / step));
+    if (due <= 0) {
+      // Sleep until the next step is due (whole milliseconds, at least one).
+      const double wait = (step - accumulator) * 1000.0;
+      SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait))));
+      continue;
+    }
+    if (due > kMaxCatchUpSteps) {
+      // Too far behind (a stall, a debugger): drop the time rather than race to catch up.
+      due = kMaxCatchUpSteps;
+      accumulator = due * step;
+    }
+    for (int i = 0; i < due && !finished(); ++i) {
+      accumulator -= step;
+      // The run's final step is always drawn, so a screenshot taken after it shows that frame.
+      const bool finalStep = m_stepLimit > 0 && m_steps + 1 >= m_stepLimit;
+      stepOnce(i == due - 1 || finalStep);
+    }
+  }
+  return 0;
+}
+
 void SdlHost::shutdown() {
   if (!m_started && m_window == nullptr && !m_sdlVideo) return;
   IMEDispatcher::sharedDispatcher()->setKeyboardHook(nullptr);
+  saveWindowSettings();
   m_input.reset();
   // Sounds first (the mixer thread calls back into the players), then the scenes and the
   // renderer with them, then the window.

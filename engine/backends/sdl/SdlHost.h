@@ -5,9 +5,13 @@
 // The loop steps game time in fixed logical frames (the Director's animation interval, 1/60 s)
 // from an accumulator of real time, at most four catch-up steps per shown frame, and presents
 // with vsync. Headless, it steps as fast as it can: game time then runs ahead of the clock.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -15,7 +19,9 @@ class SdlInput;
 class SdlRenderer;
 
 struct SdlHostOptions {
-  int width = 0;   // 0 × 0: a 9:16 window that fits the screen (540 × 960 headless)
+  // The window's size (0 × 0: as last time, else a 9:16 window that fits the screen); headless,
+  // the frame's (540 × 960 when 0 × 0).
+  int width = 0;
   int height = 0;
   bool headless = false;   // no window and no sound device
   double seconds = -1.0;   // game seconds to run, then quit; negative runs until closed
@@ -23,6 +29,11 @@ struct SdlHostOptions {
   bool offscreen = false;  // headless: draw every frame off screen anyway (for screenshots)
   bool mute = false;       // no sound device; every sound is silent
   std::string title = "hurufall";
+  // Where the window's size, position and full-screen choice are kept from one run to the next;
+  // "" remembers nothing.
+  std::string windowSettingsFile;
+  // The bars beside the picture when the window's shape is not the frame's.
+  uint8_t barColour[3] = {0, 0, 0};
 };
 
 class SdlHost {
@@ -43,8 +54,16 @@ class SdlHost {
   // Tears the engine and SDL down; the destructor does it too.
   void shutdown();
 
+  // The frame: the scene's size, drawn at this many pixels whatever the window's size.
   int width() const { return m_width; }
   int height() const { return m_height; }
+  // The window (null headless).
+  SDL_Window* window() const { return static_cast<SDL_Window*>(m_window); }
+  bool isFullScreen() const;
+  // F11 and Alt+Enter do this.
+  void toggleFullScreen();
+  // Runs `seconds` more game time (at least one step), then returns; what run() does, in pieces.
+  int runFor(double seconds);
   // Null headless without a screenshot (the null renderer draws then).
   SdlRenderer* renderer() const { return m_renderer; }
   unsigned long long steps() const { return m_steps; }
@@ -55,10 +74,21 @@ class SdlHost {
 
   // The window size for a 9:16 picture on a usable area of the given size.
   static void fitPortrait(int usableWidth, int usableHeight, int& width, int& height);
+  // The frame a window of this many pixels draws: the 9:16 picture that fits it, but never under
+  // 540 × 960 (the layout is fixed at launch and must stay readable when the window grows) nor
+  // over 720 × 1280 (a larger window scales the picture up instead of drawing more pixels).
+  static void frameSizeFor(int pixelWidth, int pixelHeight, int& width, int& height);
+  static constexpr int kMinWindowWidth = 72;
+  static constexpr int kMinWindowHeight = 72;
 
  private:
   bool stepOnce(bool present);
   bool finished() const;
+  int loop();
+  // Takes the window's own keys (full screen); true when the event was one.
+  bool handleWindowKey(const SDL_Event& event);
+  void rememberWindowedPlace();
+  void saveWindowSettings();
 
   SdlHostOptions m_options;
   int m_width = 0;
@@ -71,6 +101,9 @@ class SdlHost {
   unsigned long long m_stepLimit = 0;  // 0: none
   bool m_started = false;
   bool m_sdlVideo = false;
+  // The ordinary window's place, kept while full screen so the next run opens it there.
+  int m_windowedX = 0, m_windowedY = 0, m_windowedWidth = 0, m_windowedHeight = 0;
+  bool m_hasWindowedPlace = false;
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "engine/backends/sdl/Letterbox.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/IMEDispatcher.h"
 #include "engine/platform/Director.h"
@@ -13,9 +15,11 @@ namespace engine {
 const char* const SdlInput::kEnterBackgroundEvent = "hf_enter_background";
 const char* const SdlInput::kEnterForegroundEvent = "hf_enter_foreground";
 
-void SdlInput::setWindowSize(int width, int height) {
+void SdlInput::setWindowSize(int width, int height, int pixelWidth, int pixelHeight) {
   m_windowWidth = width;
   m_windowHeight = height;
+  m_pixelWidth = pixelWidth > 0 ? pixelWidth : width;
+  m_pixelHeight = pixelHeight > 0 ? pixelHeight : height;
 }
 
 KeyCode SdlInput::keyCodeFor(int sdlKey) {
@@ -56,19 +60,21 @@ KeyCode SdlInput::keyCodeFor(int sdlKey) {
   }
 }
 
-Vec2 SdlInput::mouseToScene(int x, int y) const {
+bool SdlInput::windowToScene(float x, float y, Vec2& scene) const {
   const Size frame = m_director->getFrameSize();
-  const float sx = m_windowWidth > 0 ? frame.width / m_windowWidth : 1.0f;
-  const float sy = m_windowHeight > 0 ? frame.height / m_windowHeight : 1.0f;
-  return Vec2(x * sx, frame.height - y * sy);
+  if (m_windowWidth <= 0 || m_windowHeight <= 0 || frame.width <= 0 || frame.height <= 0) {
+    scene = Vec2(x, frame.height - y);
+    return true;
+  }
+  // Window units to pixels, pixels to the picture, the picture's pixels to scene units (y up).
+  const float px = x * m_pixelWidth / m_windowWidth, py = y * m_pixelHeight / m_windowHeight;
+  const int frameW = static_cast<int>(std::lround(frame.width)), frameH = static_cast<int>(std::lround(frame.height));
+  const Letterbox box = Letterbox::fit(frameW, frameH, m_pixelWidth, m_pixelHeight);
+  float fx = 0, fy = 0;
+  const bool inside = box.outputToFrame(px, py, fx, fy);
+  scene = Vec2(fx * frame.width / frameW, frame.height - fy * frame.height / frameH);
+  return inside;
 }
-
-Vec2 SdlInput::fingerToScene(float x, float y) const {
-  // Finger positions are 0..1 over the window.
-  const Size frame = m_director->getFrameSize();
-  return Vec2(x * frame.width, (1.0f - y) * frame.height);
-}
-
 void SdlInput::setBackground(bool background) {
   if (background == m_background) return;
   m_background = background;
@@ -89,8 +95,10 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
-      TouchPoint p{0, mouseToScene(event.button.x, event.button.y)};
-      if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
+      TouchPoint p{0, Vec2()};
+      const bool inside = windowToScene(static_cast<float>(event.button.x), static_cast<float>(event.button.y), p.location);
+      // A press on a bar beside the picture touches nothing; a drag out of the picture ends on its edge.
+      if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown && inside) {
         m_mouseDown = true;
         m_director->handleTouchesBegan({p});
       } else if (event.type == SDL_MOUSEBUTTONUP && m_mouseDown) {
@@ -101,18 +109,24 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) return false;
-      m_director->handleTouchesMoved({TouchPoint{0, mouseToScene(event.motion.x, event.motion.y)}});
+    {
+      TouchPoint p{0, Vec2()};
+      windowToScene(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), p.location);
+      m_director->handleTouchesMoved({p});
       return true;
+    }
 
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
       const long long finger = static_cast<long long>(event.tfinger.fingerId);
-      const Vec2 at = fingerToScene(event.tfinger.x, event.tfinger.y);
+      // Finger positions are 0..1 over the window.
+      Vec2 at;
+      const bool inside = windowToScene(event.tfinger.x * m_windowWidth, event.tfinger.y * m_windowHeight, at);
       auto it = m_fingers.find(finger);
       if (event.type == SDL_FINGERDOWN) {
-        if (it != m_fingers.end()) return true;
+        if (it != m_fingers.end() || !inside) return true;
         const int id = m_nextTouchId++;
         m_fingers[finger] = id;
         m_director->handleTouchesBegan({TouchPoint{id, at}});
@@ -161,9 +175,14 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
           setBackground(false);
           return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          setWindowSize(event.window.data1, event.window.data2);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int pixelWidth = 0, pixelHeight = 0;
+          if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID)) {
+            SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+          }
+          setWindowSize(event.window.data1, event.window.data2, pixelWidth, pixelHeight);
           return true;
+        }
         default:
           return false;
       }

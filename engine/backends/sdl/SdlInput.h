@@ -25,9 +25,10 @@ class SdlInput {
 
   explicit SdlInput(Director* director) : m_director(director) {}
 
-  // The window's size in the units SDL reports mouse positions in; scene coordinates come from
-  // the Director's frame size.
-  void setWindowSize(int width, int height);
+  // The window's size in the units SDL reports mouse positions in, and in pixels where those
+  // differ (a high-density screen; 0 × 0: the same). The frame (the Director's frame size) is
+  // shown letterboxed in those pixels, and positions map back through the same letterbox.
+  void setWindowSize(int width, int height, int pixelWidth = 0, int pixelHeight = 0);
 
   // Feeds one event in; false when it is nothing the engine takes.
   bool handleEvent(const SDL_Event& event);
@@ -41,13 +42,16 @@ class SdlInput {
   static KeyCode keyCodeFor(int sdlKey);
 
  private:
-  Vec2 mouseToScene(int x, int y) const;
-  Vec2 fingerToScene(float x, float y) const;
+  // A window position (its units) in the scene; false when it lies in a bar beside the picture
+  // (the point is then the nearest edge of the picture).
+  bool windowToScene(float x, float y, Vec2& scene) const;
   void setBackground(bool background);
 
   Director* m_director;
   int m_windowWidth = 0;
   int m_windowHeight = 0;
+  int m_pixelWidth = 0;
+  int m_pixelHeight = 0;
   bool m_mouseDown = false;
   std::map<long long, int> m_fingers;  // SDL finger id -> touch id
   int m_nextTouchId = 1;               // 0 is the mouse

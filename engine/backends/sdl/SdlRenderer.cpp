@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -101,15 +102,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(width, height));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync, int frameWidth,
+                                                          int frameHeight) {
   if (window == nullptr) return nullptr;
+  if (frameWidth < 0 || frameHeight < 0 || frameWidth > 16384 || frameHeight > 16384 ||
+      (frameWidth > 0) != (frameHeight > 0)) {
+    engine::log("SdlRenderer: bad frame size %dx%d", frameWidth, frameHeight);
+    return nullptr;
+  }
   // The frame is finished in memory; all the window needs is a copy of it. The window's own
   // framebuffer (shared memory on X11) does that without loading a GL driver, which would double
   // the game's memory and spend a core copying one texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer(surface->w, surface->h));
+    const int w = frameWidth > 0 ? frameWidth : surface->w, h = frameHeight > 0 ? frameHeight : surface->h;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
     r->m_window = window;
+    r->m_letterbox = Letterbox::fit(w, h, surface->w, surface->h);
     return r;
   }
   engine::log("SdlRenderer: no window framebuffer (%s), presenting through SDL's renderer", SDL_GetError());
@@ -120,17 +129,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     engine::log("SdlRenderer: cannot make a renderer for the window: %s", SDL_GetError());
     return nullptr;
   }
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  const int w = frameWidth > 0 ? frameWidth : outW, h = frameHeight > 0 ? frameHeight : outH;
   SDL_Texture* presented = SDL_CreateTexture(renderer, kRgbaFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (presented == nullptr) {
     engine::log("SdlRenderer: cannot make the window's frame texture: %s", SDL_GetError());
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
+  // SDL keeps the aspect and draws the bars itself here.
+  SDL_SetTextureScaleMode(presented, SDL_ScaleModeLinear);
+  SDL_RenderSetLogicalSize(renderer, w, h);
   std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
   r->m_renderer = renderer;
   r->m_presented = presented;
+  r->m_letterbox = Letterbox::fit(w, h, outW, outH);
   return r;
 }
 
@@ -142,6 +156,7 @@ SdlRenderer::SdlRenderer(int width, int height) {
   m_sceneHeight = static_cast<float>(height);
   m_viewport = m_screenViewport = Rect(0, 0, m_sceneWidth, m_sceneHeight);
   m_screenQueue.reset(new RasterQueue(RasterQueue::defaultThreadCount()));
+  m_letterbox = Letterbox::fit(width, height, width, height);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -192,22 +207,40 @@ void SdlRenderer::flushScreen() {
   m_partialFrame = true;
 }
 
+void SdlRenderer::setBarColour(uint8_t r, uint8_t g, uint8_t b) {
+  m_barColour[0] = r;
+  m_barColour[1] = g;
+  m_barColour[2] = b;
+  m_showWholeFrame = true;
+  if (m_renderer != nullptr) SDL_SetRenderDrawColor(m_renderer, r, g, b, 255);
+}
+
 void SdlRenderer::presentToWindow() {
   SDL_Window* window = static_cast<SDL_Window*>(m_window);
+  // A resized window gets a new framebuffer; SDL hands it out here.
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr || surface->w != m_screen.width || surface->h != m_screen.height) {
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
     warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
     return;
   }
+  const Letterbox box = Letterbox::fit(m_screen.width, m_screen.height, surface->w, surface->h);
+  const bool moved = box.outputWidth != m_letterbox.outputWidth || box.outputHeight != m_letterbox.outputHeight;
+  m_letterbox = box;
   // What changed since the window was updated: the tiles this frame drew, unless the window lost
   // its copy or part of the frame was drawn early (then all of it).
+  const bool whole = m_showWholeFrame || moved || m_partialFrame ||
+                     m_screenQueue->lastDrawnTiles() >= m_screenQueue->lastTileCount();
+  m_showWholeFrame = false;
+  if (!box.isIdentity() || !box.coversOutput()) {
+    presentScaled(surface, whole);
+    return;
+  }
   std::vector<RasterClip> changed;
-  if (m_showWholeFrame || m_partialFrame || m_screenQueue->lastDrawnTiles() >= m_screenQueue->lastTileCount()) {
+  if (whole) {
     changed.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
   } else {
     changed = m_screenQueue->lastDrawnAreas();
   }
-  m_showWholeFrame = false;
   if (changed.empty()) return;  // the window already shows this frame
   std::vector<SDL_Rect> rects;
   rects.reserve(changed.size());
@@ -224,6 +257,73 @@ void SdlRenderer::presentToWindow() {
     rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
   }
   SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlRenderer::presentScaled(SDL_Surface* surface, bool whole) {
+  const Letterbox& box = m_letterbox;
+  std::vector<RasterClip> areas;
+  if (whole) {
+    areas.push_back(RasterClip{box.x, box.y, box.x + box.width, box.y + box.height});
+  } else {
+    for (const RasterClip& changed : m_screenQueue->lastDrawnAreas()) areas.push_back(box.frameAreaToOutput(changed));
+  }
+  if (areas.empty() && !whole) return;
+  // Straight into the window's pixels when they are 32-bit; else through a scaled RGBA copy.
+  const SDL_PixelFormat* format = surface->format;
+  const bool direct = format->BytesPerPixel == 4;
+  WindowPixels out;
+  out.width = surface->w;
+  out.height = surface->h;
+  if (direct) {
+    out.pixels = static_cast<uint8_t*>(surface->pixels);
+    out.pitch = surface->pitch;
+    out.redShift = format->Rshift;
+    out.greenShift = format->Gshift;
+    out.blueShift = format->Bshift;
+    out.alphaMask = format->Amask;
+  } else {
+    m_scaledScratch.resize(static_cast<size_t>(surface->w) * surface->h * 4);
+    out.pixels = m_scaledScratch.data();
+    out.pitch = surface->w * 4;
+    out.redShift = 0;
+    out.greenShift = 8;
+    out.blueShift = 16;
+    out.alphaMask = 0xFF000000u;
+  }
+  std::vector<RasterClip> shown = areas;
+  if (whole) {
+    FrameScaler::fillBars(box, m_barColour, out);
+    for (const RasterClip& bar : FrameScaler::bars(box)) shown.push_back(bar);
+  }
+  for (const RasterClip& area : areas) m_scaler.show(m_screen.rgba.data(), box, area, out);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(shown.size());
+  for (const RasterClip& area : shown) {
+    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+    if (w <= 0 || h <= 0) continue;
+    if (!direct) {
+      const uint8_t* from = m_scaledScratch.data() + (static_cast<size_t>(area.y0) * surface->w + area.x0) * 4;
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
+                    static_cast<size_t>(area.x0) * format->BytesPerPixel;
+      if (SDL_ConvertPixels(w, h, kRgbaFormat, from, surface->w * 4, format->format, to, surface->pitch) != 0) {
+        warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
+        return;
+      }
+    }
+    rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
+  }
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(static_cast<SDL_Window*>(m_window), rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlRenderer::presentThroughRenderer() {
+  SDL_UpdateTexture(m_presented, nullptr, m_screen.rgba.data(), m_screen.width * 4);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+  m_letterbox = Letterbox::fit(m_screen.width, m_screen.height, outW, outH);
+  SDL_SetRenderDrawColor(m_renderer, m_barColour[0], m_barColour[1], m_barColour[2], 255);
+  SDL_RenderClear(m_renderer);
+  SDL_RenderCopy(m_renderer, m_presented, nullptr, nullptr);
+  SDL_RenderPresent(m_renderer);
 }
 
 void SdlRenderer::setRasterThreads(int threads) {
@@ -246,14 +346,11 @@ int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
+  const auto showStart = std::chrono::steady_clock::now();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
-  if (m_renderer != nullptr && m_presenting) {
-    SDL_UpdateTexture(m_presented, nullptr, m_screen.rgba.data(), m_screen.width * 4);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_presented, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
-  }
+  if (m_renderer != nullptr && m_presenting) presentThroughRenderer();
+  m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
   finishFrameStatistics();
 }
 
@@ -551,10 +648,39 @@ bool SdlRenderer::readScreen(std::vector<uint8_t>& rgba, int& width, int& height
   return true;
 }
 
+bool SdlRenderer::readWindow(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (m_window != nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_window));
+    if (surface == nullptr) return false;
+    width = surface->w;
+    height = surface->h;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    if (SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, kRgbaFormat,
+                          rgba.data(), width * 4) != 0) {
+      return false;
+    }
+  } else if (m_renderer != nullptr) {
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    // Read with the logical size switched off, or SDL would read the frame's rectangle only.
+    SDL_RenderSetLogicalSize(m_renderer, 0, 0);
+    const int read = SDL_RenderReadPixels(m_renderer, nullptr, kRgbaFormat, rgba.data(), width * 4);
+    SDL_RenderSetLogicalSize(m_renderer, m_screen.width, m_screen.height);
+    if (read != 0) return false;
+  } else {
+    return false;
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
-  if (!readScreen(rgba, width, height)) return false;
+  // In a window the picture is what the window shows, bars and all.
+  if (!(m_window != nullptr || m_renderer != nullptr ? readWindow(rgba, width, height) : readScreen(rgba, width, height))) {
+    return false;
+  }
   Image image;
   return image.initWithRawData(std::move(rgba), width, height, false) && image.saveToFile(path);
 }

@@ -13,10 +13,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/backends/sdl/FrameScaler.h"
+#include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -28,9 +31,12 @@ class SdlRenderer : public Renderer {
  public:
   // Draws into its own width × height frame only. Null on a bad size (logged).
   static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
-  // Shows each frame in the window (hardware presenting when there is one, else software), with
-  // vsync when asked. The window must outlive the renderer. Null on failure (logged).
-  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+  // Shows each frame in the window (through its framebuffer, else SDL's renderer), with vsync
+  // when asked. Frames are drawn at frameWidth × frameHeight whatever the window's size, and
+  // shown scaled with the aspect kept and bars around them (0 × 0: the window's pixel size). The
+  // window must outlive the renderer. Null on failure (logged).
+  static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync, int frameWidth = 0,
+                                                      int frameHeight = 0);
 
   ~SdlRenderer() override;
 
@@ -55,6 +61,16 @@ class SdlRenderer : public Renderer {
   // What the screen shows now: opaque RGBA, rows top first.
   bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
   bool saveScreenshot(const std::string& path);
+  // What the window shows now, bars included: opaque RGBA at the window's pixel size. False
+  // offscreen.
+  bool readWindow(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Where the frame sits in the window as last shown (the whole frame offscreen).
+  const Letterbox& getLetterbox() const { return m_letterbox; }
+  // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
+  // the window), apart from drawing it; 0 offscreen.
+  double getLastShowSeconds() const { return m_lastShowSeconds; }
+  // The colour of the bars beside a frame that does not fill the window.
+  void setBarColour(uint8_t r, uint8_t g, uint8_t b);
 
   // How many threads fill a frame (the caller's included); see RasterQueue::defaultThreadCount.
   void setRasterThreads(int threads);
@@ -94,6 +110,9 @@ class SdlRenderer : public Renderer {
   // A catch-up step of the desktop loop: drawn into nothing, never shown.
   bool skipsThisFrame() const { return !m_presenting && (m_window != nullptr || m_renderer != nullptr); }
   void presentToWindow();
+  void presentThroughRenderer();
+  // The window's pixels, where a frame of another size is shown scaled.
+  void presentScaled(SDL_Surface* surface, bool whole);
   // Whether four vertices of a quad paint an upright rectangle with opaque pixels only; `area` is
   // then the pixels it surely covers.
   bool opaqueQuadArea(const RasterVertex* quad, const Bitmap* texture, TextureHandle handle, const BlendFunc& blend,
@@ -102,6 +121,11 @@ class SdlRenderer : public Renderer {
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
   SDL_Renderer* m_renderer = nullptr;  // or through this, owned, where it has none
   SDL_Texture* m_presented = nullptr;  // the frame as the window shows it
+  Letterbox m_letterbox;
+  FrameScaler m_scaler;
+  std::vector<uint8_t> m_scaledScratch;  // for windows whose pixels are not 32-bit
+  uint8_t m_barColour[3] = {0, 0, 0};
+  double m_lastShowSeconds = 0.0;
   Bitmap m_screen;
   std::unique_ptr<RasterQueue> m_screenQueue;
   bool m_reuseTiles = true;
