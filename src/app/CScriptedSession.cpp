@@ -321,10 +321,11 @@ CScriptedSession::EOutcome CScriptedSession::Drag(const SScriptStep& step, float
   return EOutcome::Done;
 }
 
-// The key that plays the round on: `1` for the start tile (it lies across the columns), else the
-// letter of the expected tile once it shows; empty while there is none.
+// The key that plays the round on: `1` for the start tile and, after a paid continue, for the
+// continue tile (they lie across the columns), else the letter of the expected tile once it shows;
+// empty while there is none.
 static std::string ExpectedKey(const CPuzzleBoardLayer& board, const CPuzzleUserData& model) {
-  if (!board.m_bPlaying) return "1";
+  if (!board.m_bPlaying || board.m_iExtendState == 1) return "1";
   for (const STileEntity* tile : model.m_vTileEntities) {
     engine::Vec2 centre;
     if (!tile->m_bAnswer || tile->m_iRow != model.m_iExpectedRow || tile->m_eType < K_TILE_TYPE_LETTER_A ||
@@ -340,7 +341,20 @@ CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float
   const bool keys = step.m_eKind == EKind::PlayKeys;
   m_dInStep += dt;
   m_dSinceTap += dt;
-  if (m_dInStep >= step.m_dSeconds) return EOutcome::Done;
+  // `play S FRAME` plays until FRAME comes where a tap would reach it (a distractor, say).
+  if (!step.m_sName.empty()) {
+    for (const SProbeNode& node : CScreenProbe::FrameNodes(step.m_sName)) {
+      if (node.m_bReachable) return EOutcome::Done;
+    }
+    if (m_dInStep >= step.m_dSeconds) {
+      char why[128];
+      std::snprintf(why, sizeof why, "no %s a tap would reach after %.1f s of play", step.m_sName.c_str(),
+                    step.m_dSeconds);
+      return Fail(why);
+    }
+  } else if (m_dInStep >= step.m_dSeconds) {
+    return EOutcome::Done;
+  }
   CPuzzleScene* scene = roundtouch::RunningPuzzleScene();
   CPuzzleBoardLayer* board = scene ? scene->GetPuzzleBoardLayer() : nullptr;
   CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
@@ -368,7 +382,10 @@ CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float
     }
     return EOutcome::Continue;
   }
-  const bool tapped = board->m_bPlaying ? roundtouch::TapExpectedTile(m_iTouchId) : roundtouch::TapStartTile(m_iTouchId);
+  // After a paid continue the round waits for its continue tile, as it waits for the start tile.
+  const bool tapped = !board->m_bPlaying             ? roundtouch::TapStartTile(m_iTouchId)
+                      : board->m_iExtendState == 1 ? roundtouch::TapContinueTile(m_iTouchId)
+                                                   : roundtouch::TapExpectedTile(m_iTouchId);
   if (tapped) {
     ++m_iTouchId;
     m_dSinceTap = 0;
