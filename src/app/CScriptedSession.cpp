@@ -253,6 +253,7 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
     case EKind::ExpectVisible:
     case EKind::ExpectHidden:
     case EKind::ExpectText:
+    case EKind::ExpectNoText:
     case EKind::ExpectMusic:
       return Expect(step);
     case EKind::ExpectHooks: {
@@ -405,15 +406,21 @@ CScriptedSession::EOutcome CScriptedSession::Expect(const SScriptStep& step) {
       if (CScreenProbe::FrameNodes(step.m_sName).empty()) return EOutcome::Done;
       return Fail(step.m_sName + " is on screen");
     case EKind::ExpectText:
+    case EKind::ExpectNoText: {
+      bool shown = false;
       for (const SProbeLabel& label : CScreenProbe::Labels()) {
         // A script line holds no line break: a label's breaks read as spaces, as `list` shows them.
         std::string text = label.m_sText;
         for (char& c : text) {
           if (c == '\n') c = ' ';
         }
-        if (text == step.m_sName) return EOutcome::Done;
+        if (text == step.m_sName) shown = true;
       }
-      return Fail("no label shows \"" + step.m_sName + "\"");
+      if (step.m_eKind == EKind::ExpectText) {
+        return shown ? EOutcome::Done : Fail("no label shows \"" + step.m_sName + "\"");
+      }
+      return shown ? Fail("a label shows \"" + step.m_sName + "\"") : EOutcome::Done;
+    }
     case EKind::ExpectMusic: {
       const std::string playing = PlayingMusic();
       const std::string wanted = step.m_sName == "none" ? std::string() : step.m_sName;

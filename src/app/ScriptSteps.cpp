@@ -190,6 +190,12 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
       if (step.m_sName.empty()) why = "expect text takes the text";
       return !step.m_sName.empty();
     }
+    if (what == "no" && n >= 3 && w[2] == "text") {
+      step.m_eKind = EKind::ExpectNoText;
+      step.m_sName = RestAfter(line, 3);
+      if (step.m_sName.empty()) why = "expect no text takes the text";
+      return !step.m_sName.empty();
+    }
     if (what == "record" || what == "saved") {
       step.m_eKind = what == "record" ? EKind::ExpectRecord : EKind::ExpectSaved;
       if (n < 4) {

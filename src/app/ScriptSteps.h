@@ -25,6 +25,7 @@
 //   expect visible FRAME | expect hidden FRAME
 //   expect text TEXT       a visible label shows TEXT (the rest of the line; its line breaks read
 //                          as spaces)
+//   expect no text TEXT    no visible label shows TEXT
 //   expect record KEY VALUE   the player record's value, as `hftool save show` writes it
 //   expect saved KEY VALUE    the same, read back from the save file on disk
 //   expect music FILE | expect music none
@@ -37,7 +38,7 @@
 struct SScriptStep {
   enum class EKind {
     Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
-    ExpectVisible, ExpectHidden, ExpectText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
+    ExpectVisible, ExpectHidden, ExpectText, ExpectNoText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;
   int m_iLine = 0;

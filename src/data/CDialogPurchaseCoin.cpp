@@ -48,8 +48,7 @@ bool CDialogPurchaseCoin::init(bool) {
   // only when a round returns to the title.
   if (Record()) Record()->CheckRewardedVideoTimer();
   const int count = Record() ? Record()->GetRewardedVideoCount() : 0;
-  m_pcNoVideoNote->setVisible(!ready);
-  m_pcComeBackNote->setVisible(count == 0);
+  ShowNotes(!ready, count == 0);
   SetVideoButtonActive(ready && count > 0);
   PokeLabelPrice();
   return true;
@@ -65,7 +64,12 @@ void CDialogPurchaseCoin::MCB_VideoAds() {
   SetVideoButtonActive(false);
   if (!record) return;
   record->RewardedVideoTrigger(K_VIDEO_REWARD_COIN);
-  if (record->GetRewardedVideoCount() == 0) m_pcComeBackNote->setVisible(true);
+  if (record->GetRewardedVideoCount() == 0) ShowNotes(m_pcNoVideoNote->isVisible(), true);
+}
+
+void CDialogPurchaseCoin::ShowNotes(bool noVideo, bool comeBack) {
+  m_pcComeBackNote->setVisible(comeBack);
+  m_pcNoVideoNote->setVisible(noVideo && !comeBack);
 }
 
 void CDialogPurchaseCoin::PokeButtonVideoAdsPurchaseCoin() {

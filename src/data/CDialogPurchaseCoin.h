@@ -28,4 +28,7 @@ class CDialogPurchaseCoin : public CDialogFramed {
  private:
   static bool IsVideoReady();
   void SetVideoButtonActive(bool active);
+  // The two notes share one place: with the period's videos used up, "come back" is the one that
+  // says why (a ready video would not help), and the other is kept out of its way.
+  void ShowNotes(bool noVideo, bool comeBack);
 };

@@ -84,6 +84,7 @@ const char* HurufallUsage() {
          "  host EVENT              video-ready, video-start, video-reward, video-close,\n"
          "                          login-ok, login-cancel, login-fail\n"
          "  expect visible FRAME, expect hidden FRAME, expect text TEXT (line breaks as spaces)\n"
+         "  expect no text TEXT     no label shown reads TEXT\n"
          "  expect record KEY VALUE the player record's value as hftool save show prints it\n"
          "  expect saved KEY VALUE  the same, read from the save file\n"
          "  expect music FILE|none  what the music player is playing\n"
