@@ -24,17 +24,14 @@
 #include "bridges/FacebookX.h"
 #include "data/CAppData.h"
 #include "data/CBuildConfig.h"
+#include "data/OutsideJson.h"
 
 namespace {
 
 std::string g_root;  // this process's device folder
 
-bool ParseJson(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
+// As the bridge parses what the Graph API answers.
+bool ParseJson(const std::string& text, Json::Value& out) { return ParseOutsideJson(text, out); }
 
 // Files of the device folder outside the picture folder, by count: a picture that escaped its
 // folder shows as one more.

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <system_error>
 
@@ -36,6 +37,91 @@ bool sizeAcceptable(int width, int height) {
   return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide;
 }
 
+bool withinLimits(long long width, long long height) {
+  return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
+         width * height <= Image::kMaxPixels;
+}
+
+uint32_t getBE32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// Bits per pixel of a PNG colour type and depth; 0 for a combination the format does not have.
+int pngBitsPerPixel(uint8_t colour, uint8_t depth) {
+  auto depthIn = [depth](std::initializer_list<int> allowed) {
+    for (int d : allowed) {
+      if (d == depth) return true;
+    }
+    return false;
+  };
+  switch (colour) {
+    case 0: return depthIn({1, 2, 4, 8, 16}) ? depth : 0;      // grey
+    case 2: return depthIn({8, 16}) ? depth * 3 : 0;           // RGB
+    case 3: return depthIn({1, 2, 4, 8}) ? depth : 0;          // palette
+    case 4: return depthIn({8, 16}) ? depth * 2 : 0;           // grey and alpha
+    case 6: return depthIn({8, 16}) ? depth * 4 : 0;           // RGBA
+    default: return 0;
+  }
+}
+
+bool pngDimensions(const uint8_t* data, size_t size, int& width, int& height) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 + 25 || std::memcmp(data, signature, 8) != 0) return false;
+  if (getBE32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  const uint32_t w = getBE32(data + 16), h = getBE32(data + 20);
+  const int bits = pngBitsPerPixel(data[25], data[24]);  // colour type, bit depth
+  if (bits == 0 || data[26] != 0 || data[27] != 0 || data[28] > 1) return false;
+  if (!withinLimits(w, h)) return false;
+  // Deflate expands at most about 1032 times: all the image data together must be able to make
+  // the rows the header promises (the smallest layout, without interlacing), or the file lies.
+  unsigned long long compressed = 0;
+  for (size_t at = 33; size - at >= 12;) {
+    const uint32_t length = getBE32(data + at);
+    if (length > size - at - 12) break;
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) compressed += length;
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += 12 + static_cast<size_t>(length);
+  }
+  const unsigned long long rowBytes = (static_cast<unsigned long long>(w) * bits + 7) / 8 + 1;
+  if (rowBytes * h / 1032 > compressed + 64) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// The first frame header (SOFn) of a JPEG, walking the segments from the start.
+bool jpegDimensions(const uint8_t* data, size_t size, int& width, int& height) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  size_t at = 2;
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return false;
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // end, or scan data before any frame
+    const size_t length = (static_cast<size_t>(data[at + 2]) << 8) | data[at + 3];
+    if (length < 2 || at + 2 + length > size) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 8) return false;
+      const long long h = (static_cast<long long>(data[at + 5]) << 8) | data[at + 6];
+      const long long w = (static_cast<long long>(data[at + 7]) << 8) | data[at + 8];
+      if (!withinLimits(w, h)) return false;
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Image::initWithImageFile(const std::string& filename) {
@@ -52,8 +138,20 @@ bool Image::initWithImageFile(const std::string& filename) {
   return true;
 }
 
+bool Image::readDimensions(const uint8_t* data, size_t size, int& width, int& height) {
+  if (data == nullptr) return false;
+  return pngDimensions(data, size, width, height) || jpegDimensions(data, size, width, height);
+}
+
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  // Size and memory are judged before any decoder runs: ours, SDL2_image or the libraries under
+  // it would otherwise allocate (or crash on) whatever a header claims.
+  int claimedWidth = 0, claimedHeight = 0;
+  if (!readDimensions(data, size, claimedWidth, claimedHeight)) {
+    engine::log("Image: not a PNG or JPEG of at most %d pixels a side and %lld in all", kMaxSide, kMaxPixels);
+    return false;
+  }
   // Our sheets take the quick path; every other file goes through SDL2_image below.
   {
     std::vector<uint8_t> pixels;
@@ -70,7 +168,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     engine::log("Image: decoder says: %s", IMG_GetError());
     return false;
   }
-  if (!sizeAcceptable(loaded->w, loaded->h)) {
+  if (!sizeAcceptable(loaded->w, loaded->h) || loaded->w != claimedWidth || loaded->h != claimedHeight) {
     engine::log("Image: refusing an image of %dx%d", loaded->w, loaded->h);
     SDL_FreeSurface(loaded);
     return false;

@@ -16,6 +16,13 @@ class Image {
  public:
   // Images larger than this on either side are refused, whatever the file says.
   static constexpr int kMaxSide = 16384;
+  // Nor more pixels than this (64 MiB of RGBA): a small file must not make us allocate a gigabyte.
+  static constexpr long long kMaxPixels = 4096LL * 4096;
+
+  // The size a PNG or JPEG says it has, read from its header without decoding anything. False
+  // for other data, a damaged header, a size past the limits above, or (PNG) image data too
+  // short to ever inflate to that size. Every decoder runs only after this said yes.
+  static bool readDimensions(const uint8_t* data, size_t size, int& width, int& height);
 
   // A file found through FileUtils (PNG or JPEG). False, with a log line, when it is missing or
   // cannot be decoded.

@@ -11,6 +11,7 @@
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
+#include "data/CPlayerNoticeLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,8 @@ bool CGameApplication::APPLY_CONTENT_SCALE_FACTOR = false;
 
 namespace {
 constexpr float kFrameInterval = 0.016666668f;
+// Over the screens (z by scene), the switch cover and the ads layer.
+constexpr int PLAYER_NOTICE_Z = 1000;
 
 CPuzzleScene* RunningPuzzleScene() {
   CTransitionHelper* helper = CTransitionHelper::peekInstance();
@@ -149,6 +152,10 @@ bool CGameApplication::applicationDidFinishLaunching() {
     } else {
       director->runWithScene(helper->GetRootScene());
     }
+  }
+  // Above every screen, the cover and the ads: what the player must know about their progress.
+  if (CPlayerNoticeLayer* notices = CPlayerNoticeLayer::create()) {
+    helper->GetRootScene()->addChild(notices, PLAYER_NOTICE_Z);
   }
   helper->GoToScene(K_SCENE_BOOT);
   m_bLaunched = true;

@@ -8,6 +8,7 @@
 
 #include "bridges/BridgeCall.h"
 #include "data/CAppData.h"
+#include "data/OutsideJson.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
@@ -25,12 +26,7 @@ constexpr int kPictureMaxAge = 259200;  // three days
 
 FacebookX* g_pFacebookX = nullptr;
 
-bool ParseJson(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
+bool ParseJson(const std::string& text, Json::Value& out) { return ParseOutsideJson(text, out); }
 
 std::string CompactJson(const Json::Value& value) {
   Json::StreamWriterBuilder builder;

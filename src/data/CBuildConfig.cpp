@@ -7,10 +7,15 @@
 #include <memory>
 #include <sstream>
 
+#include "data/OutsideJson.h"
+#include "data/RegularFile.h"
 #include "engine/platform/ResourceFolders.h"
 #include "engine/base/Log.h"
 
 namespace {
+
+// The settings file is a page of text.
+constexpr size_t kMaxConfigBytes = 1u << 20;
 
 // Every problem is reported as "<file>: <field> <what is wrong>". The value itself never appears:
 // most of these fields are keys shared with the game server.
@@ -137,25 +142,16 @@ CBuildConfig& CBuildConfig::Get() {
 }
 
 bool CBuildConfig::LoadFromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    engine::log("CBuildConfig: cannot read %s", path.c_str());
+  // A regular file of a sane size only: --config pointed at a FIFO or a device must not hang.
+  std::string text, why;
+  if (ReadRegularFile(path, text, &why, kMaxConfigBytes) != EFileRead::OK) {
+    engine::log("CBuildConfig: cannot read %s (%s)", path.c_str(), why.c_str());
     return false;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) {
-    engine::log("CBuildConfig: cannot read %s", path.c_str());
-    return false;
-  }
-  const std::string text = content.str();
 
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+  if (!ParseOutsideJson(text, root, &errors, true)) {
     // The parser's message may quote pieces of the file (a key among them), so only its
     // position goes to the log.
     int line = 0, column = 0;

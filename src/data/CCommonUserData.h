@@ -45,9 +45,11 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
   // Fills m_mData with the defaults of a new player and reseeds the game's random generator.
   void ResetData();
 
-  // The save file; defined with the file format.
+  // The save file; defined with the file format. SaveData writes nothing when the save file was
+  // there but could not be read, or when another run holds the data folder (IsSavingAllowed).
   void SaveData();
   void LoadData();
+  bool IsSavingAllowed() const;
   void SaveValueMap(engine::ValueMap& map, const std::string& fileName);
 
   // The pack cache files, in the writable directory and among the packaged resources alike.
@@ -143,6 +145,9 @@ class CCommonUserData : public AdMobXDelegate, public EveryplayXDelegate, public
 
   // The persistent record.
   engine::ValueMap m_mData;
+
+  // LoadData found a save file it could not open or read (not a damaged one).
+  bool m_bSaveFileUnreadable = false;
 
   CPuzzleHUD* m_pcHUD = nullptr;
   std::string m_sPrevFacebookID;

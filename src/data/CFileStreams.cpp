@@ -1,14 +1,20 @@
 #include "data/CFileStreams.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include "data/RegularFile.h"
 #include "engine/base/Log.h"
 
 CInputFileStream::~CInputFileStream() { Close(); }
 
 bool CInputFileStream::Open(const char* pPath) {
   Close();
-  m_pFile = pPath ? std::fopen(pPath, "rb") : nullptr;
+  // Only a regular file: a FIFO or a device at the path would block the reader for ever.
+  const int fd = pPath ? OpenRegularFileForReading(pPath) : -1;
+  m_pFile = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (m_pFile == nullptr && fd >= 0) ::close(fd);
   if (m_pFile == nullptr) {
     engine::log("[CInputFileStream] Failed to open: %s", pPath ? pPath : "(null)");
     return false;
@@ -61,9 +67,16 @@ bool CInputFileStream::IsEndOfStream() const {
 
 COutputFileStream::~COutputFileStream() { Close(); }
 
-bool COutputFileStream::Open(const char* pPath) {
+bool COutputFileStream::Open(const char* pPath, bool bCreateNew, unsigned uMode) {
   Close();
-  m_pFile = pPath ? std::fopen(pPath, "wb") : nullptr;
+  if (pPath == nullptr) return false;
+  // Never through a link planted at the name, and readable by the player alone: these files
+  // hold the player's record and tokens.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (bCreateNew ? O_EXCL : O_TRUNC);
+  const int fd = ::open(pPath, flags, static_cast<mode_t>(uMode));
+  if (fd < 0) return false;
+  m_pFile = ::fdopen(fd, "wb");
+  if (m_pFile == nullptr) ::close(fd);
   return m_pFile != nullptr;
 }
 

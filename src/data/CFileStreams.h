@@ -12,7 +12,8 @@ class CInputFileStream : public IInputStream {
   CInputFileStream& operator=(const CInputFileStream&) = delete;
   ~CInputFileStream() override;
 
-  // Closes an open file first; logs and returns false when the file cannot be opened.
+  // Closes an open file first; logs and returns false when the file cannot be opened or is no
+  // regular file (a FIFO, a device, a directory).
   bool Open(const char* pPath);
   void Close();
   bool IsOpened() const { return m_pFile != nullptr; }
@@ -38,8 +39,10 @@ class COutputFileStream : public IOutputStream {
   COutputFileStream& operator=(const COutputFileStream&) = delete;
   ~COutputFileStream();
 
-  // Closes first, then creates or truncates the file.
-  bool Open(const char* pPath);
+  // Closes first, then creates or truncates the file (mode 0600 unless told otherwise: what the
+  // game writes is the player's). A symbolic link at the path is
+  // refused, never followed; with bCreateNew anything already at the path is refused too.
+  bool Open(const char* pPath, bool bCreateNew = false, unsigned uMode = 0600);
   // True when every byte written reached the file and it closed cleanly; false also when no
   // file was open.
   bool Close();

@@ -36,7 +36,9 @@ class COutputHashCheckFileStreamT : public IOutputHashCheckStreamT<THmac> {
  public:
   COutputHashCheckFileStreamT() : IOutputHashCheckStreamT<THmac>(&m_cFile) {}
 
-  bool Open(const char* pPath) { return m_cFile.Open(pPath); }
+  bool Open(const char* pPath, bool bCreateNew = false, unsigned uMode = 0600) {
+    return m_cFile.Open(pPath, bCreateNew, uMode);
+  }
   bool IsOpened() const { return m_cFile.IsOpened(); }
   // Finishes the hash and writes the tag straight to the file (the tag does not cover itself),
   // then closes. True when the tag and everything before it reached the file.
@@ -58,12 +60,14 @@ class COutputHashCheckZipFileStreamT : public IOutputZipStream {
   COutputHashCheckZipFileStreamT() : IOutputZipStream(&m_cChecked) {}
   ~COutputHashCheckZipFileStreamT() override { Close(); }
 
-  // Closes any open file, prepares the deflate layer and creates (truncates) the file.
+  // Closes any open file, prepares the deflate layer and creates (truncates) the file; with
+  // bCreateNew only a file that did not exist yet (see COutputFileStream::Open).
   bool Open(const char* pPath, const unsigned char* pKey, unsigned int uKeyLength,
-            unsigned int uBufferSize, ZIP_COMPRESS_LEVEL eLevel) {
+            unsigned int uBufferSize, ZIP_COMPRESS_LEVEL eLevel, bool bCreateNew = false,
+            unsigned uMode = 0600) {
     Close();
     if (!Initialize(uBufferSize, eLevel)) return false;
-    if (!m_cChecked.Open(pPath)) {
+    if (!m_cChecked.Open(pPath, bCreateNew, uMode)) {
       Terminate();
       return false;
     }

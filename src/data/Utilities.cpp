@@ -97,7 +97,9 @@ bool NeedToDownloadFile(const std::string& path, int ageLimitSeconds) {
 bool MakeDirectory(const char* path) {
   struct stat st;
   if (::stat(path, &st) == 0) return true;
-  return ::mkdir(path, 0770) == 0;
+  // The player's alone: the folders beside the record hold their pictures and downloads, and the
+  // data folder itself the record with the Facebook token.
+  return ::mkdir(path, 0700) == 0;
 }
 
 bool MakeDirectoryRecursive(char* path) {

@@ -32,7 +32,7 @@ void GetHash(const void* data, size_t length, unsigned char out[GET_HASH_LENGTH]
 // direction (a file dated in the future counts as stale too).
 bool NeedToDownloadFile(const std::string& path, int ageLimitSeconds);
 
-// True when the path exists already, else whether creating it (permissions 0770) worked.
+// True when the path exists already, else whether creating it (permissions 0700) worked.
 bool MakeDirectory(const char* path);
 // Creates the directory and its missing parents ("/" and "\" both separate). The text is changed
 // while it works and restored before it returns.

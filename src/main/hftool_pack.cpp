@@ -34,6 +34,9 @@ using hftool::kExitOk;
 
 namespace {
 
+// Packaged pack files are resources every user of the game reads.
+constexpr unsigned kPackagedFileMode = 0644;
+
 const char kUsage[] = "usage: hftool pack build --out DIR FILE... | hftool pack show FILE";
 
 const std::vector<unsigned char>* CatalogueKey() {
@@ -116,13 +119,13 @@ int Build(const std::vector<std::string>& args) {
   for (const SPackSource& pack : packs) {
     list[std::to_string(pack.m_iId)] = PackCatalogueEntry(pack);
     const std::string path = outDir + CCommonUserData::CategoryDetailFileName(pack.m_iId);
-    if (!WriteCheckedValueMapFile(path, *key, PackWordMap(pack))) {
+    if (!WriteCheckedValueMapFile(path, *key, PackWordMap(pack), kPackagedFileMode)) {
       return Fail("pack build: cannot write " + path + ": " + log.Reason("write failed"));
     }
     answers += pack.m_vWords.size();
   }
   const std::string listPath = outDir + CCommonUserData::CATEGORY_LIST_FILE_NAME;
-  if (!WriteCheckedValueMapFile(listPath, *key, list)) {
+  if (!WriteCheckedValueMapFile(listPath, *key, list, kPackagedFileMode)) {
     return Fail("pack build: cannot write " + listPath + ": " + log.Reason("write failed"));
   }
   std::printf("%zu packs, %zu answers written to %s\n", packs.size(), answers, outDir.c_str());

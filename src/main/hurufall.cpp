@@ -1,13 +1,21 @@
 // hurufall on the desktop: a window (or none, with --headless), the game's resources on the
 // search paths, the build's settings, and the SDL backend driving the engine.
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
 #include "data/CBuildConfig.h"
+#include "data/CDataFolderLock.h"
+#include "data/CPlayerNotices.h"
+#include "data/CheckedFile.h"
 #include "engine/platform/ResourceFolders.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -16,6 +24,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
@@ -54,19 +63,34 @@ bool SetUpResources(const HurufallOptions& options) {
   }
   files->setDefaultResourceRootPath(paths.front());
   files->setSearchPaths(paths);
-  if (!options.dataDir.empty()) {
-    std::error_code error;
-    const std::string dir = WithSlash(Absolute(options.dataDir));
-    std::filesystem::create_directories(dir, error);
-    if (!std::filesystem::is_directory(dir)) {
-      std::fprintf(stderr, "hurufall: cannot use %s as the data folder\n", dir.c_str());
-      return false;
-    }
-    files->setWritablePath(dir);
-  }
   return true;
 }
 
+// The data folder is made for the player alone and held by this run for its whole life. A second
+// run on the same folder plays on without writing the player's files, and says so.
+bool SetUpDataFolder(const HurufallOptions& options) {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string dir = options.dataDir.empty() ? files->getWritablePath() : WithSlash(Absolute(options.dataDir));
+  std::string reason;
+  switch (CDataFolderLock::Acquire(dir, &reason)) {
+    case CDataFolderLock::EResult::FAILED:
+      std::fprintf(stderr, "hurufall: cannot use %s as the data folder: %s\n", dir.c_str(), reason.c_str());
+      return false;
+    case CDataFolderLock::EResult::HELD_ELSEWHERE:
+      std::fprintf(stderr, "hurufall: another hurufall is using the data folder %s; playing without saving\n",
+                   dir.c_str());
+      CPlayerNotices::Post(K_PLAYER_NOTICE::OTHER_INSTANCE);
+      break;
+    case CDataFolderLock::EResult::HELD:
+      // Nobody else saves here while we hold it: what a killed save left behind is garbage.
+      RemoveStaleTemporaryFiles(dir);
+      break;
+  }
+  files->setWritablePath(dir);
+  return true;
+}
+
+// A bad settings file is a usage error: one line and status 2, before anything is written.
 bool LoadConfig(const HurufallOptions& options) {
   CBuildConfig& config = CBuildConfig::Get();
   std::string file = options.configFile;
@@ -75,14 +99,41 @@ bool LoadConfig(const HurufallOptions& options) {
     const std::string own = WithSlash(options.resourcesDir) + "config/hurufall.json";
     if (std::filesystem::is_regular_file(own)) file = own;
   }
+  std::string reason;
+  engine::setLogSink([&reason](const std::string& line) {
+    if (reason.empty()) reason = line;
+  });
   const bool ok = file.empty() ? config.EnsureLoaded() : config.LoadFromFile(file);
+  engine::setLogSink(nullptr);
   if (!ok) {
-    std::fprintf(stderr, "hurufall: cannot read the settings file %s\n",
-                 file.empty() ? "hurufall.json" : file.c_str());
+    const std::string prefix = "CBuildConfig: ";
+    if (reason.compare(0, prefix.size(), prefix) == 0) reason.erase(0, prefix.size());
+    std::fprintf(stderr, "hurufall: bad settings file: %s\n",
+                 reason.empty() ? (file.empty() ? "hurufall.json not found" : file.c_str()) : reason.c_str());
     return false;
   }
   engine::TextureCache::getInstance()->setTextureArchiveKey(config.TextureArchiveKey());
   return true;
+}
+
+// SIGTERM and SIGINT end the game the way closing its window does: the frame loop stops on the
+// main thread and the game shuts down in order. They are blocked in every thread (set before any
+// other thread starts) and taken by one waiting thread, which hands the request to the main
+// loop; a second signal, when the game does not get to its end, ends the process at once.
+void WatchForEndSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals]() {
+    int received = 0;
+    for (int count = 0;; ++count) {
+      if (sigwait(&signals, &received) != 0) continue;
+      if (count > 0) std::_Exit(128 + received);
+      engine::MainThreadQueue::instance().post([]() { engine::Director::getInstance()->end(); });
+    }
+  }).detach();
 }
 
 }  // namespace
@@ -107,7 +158,10 @@ int main(int argc, char** argv) {
     game.m_bScript = true;
   }
   engine::setLogVerbose(options.verbose);
-  if (!SetUpResources(options) || !LoadConfig(options)) return 1;
+  if (!SetUpResources(options)) return 1;
+  if (!LoadConfig(options)) return 2;
+  if (!SetUpDataFolder(options)) return 1;
+  WatchForEndSignals();
 
   engine::SdlHostOptions host;
   host.width = options.width;

@@ -8,6 +8,7 @@
 
 #include "bridges/AnalyticsX.h"
 #include "data/CAppDataAccessHelper.h"
+#include "data/OutsideJson.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
 #include "data/CHmacSha256.h"
@@ -155,12 +156,8 @@ void CServerAPI::NoteServerReachability(const std::string& url, const engine::Ht
 
 bool CServerAPI::ParseAnswer(engine::HttpResponse* response, Json::Value& answer) {
   const std::vector<char>& body = response->getResponseData();
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
   const char* begin = body.data();
-  if (!reader->parse(begin, begin + body.size(), &answer, &errors)) {
+  if (!ParseOutsideJson(begin, begin + body.size(), answer)) {
     engine::log("CServerAPI: answer from %s is not JSON; dropped", response->getHttpRequest()->getTag().c_str());
     return false;
   }

@@ -167,8 +167,8 @@ class CServerAPI {
   void HandleRegisterGCM(const Json::Value& answer);
   void HandleRegisterUser(const Json::Value& answer);
   void HandleGetConfig(const Json::Value& answer);
-  void HandleCategoryListPage(const Json::Value& answer);
-  void HandleCategoryDetailPage(int id, const Json::Value& answer);
+  void HandleCategoryListPage(int page, const Json::Value& answer);
+  void HandleCategoryDetailPage(int id, int page, const Json::Value& answer);
   // False when the pack's word file is fresh and no request is needed.
   bool StartCategoryDetail(int id, int page);
   void ReportAnalytics(const char* category, const char* action, const char* label);

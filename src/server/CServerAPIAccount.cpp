@@ -34,6 +34,17 @@ int RecordInt(const CCommonUserData& record, const char* key) {
   return found == record.m_mData.end() ? 0 : found->second.asInt();
 }
 
+// An IPv4 or IPv6 address as text: anything else from a lookup service (a page, a huge text)
+// is no address to store and send on with the registration.
+bool LooksLikeIpAddress(const std::string& ip) {
+  if (ip.empty() || ip.size() > 45) return false;
+  for (char c : ip) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex && c != '.' && c != ':') return false;
+  }
+  return true;
+}
+
 std::string EchoLookupUrl(const std::string& service) {
   if (service.empty()) return service;
   return service + (service.back() == '/' ? "json" : "/json");
@@ -67,7 +78,7 @@ void CServerAPI::GetIPAddress() {
     Json::Value answer;
     std::string ip;
     if (response == nullptr || !response->isSucceed() || !ParseAnswer(response, answer) ||
-        !ReadText(answer, "ip", ip)) {
+        !ReadText(answer, "ip", ip) || !LooksLikeIpAddress(ip)) {
       api.GetIPAddress();
       return;
     }
@@ -161,20 +172,24 @@ void CServerAPI::HandleRegisterUser(const Json::Value& answer) {
       engine::log("CServerAPI: registration answered an id that is no player id; kept ours");
     }
   }
+  using server_answer::Clamp;
   int value = 0;
-  if (ReadDecimalText(answer, "level", value)) record.SetPlayerLevel(value);
+  if (ReadDecimalText(answer, "level", value)) record.SetPlayerLevel(Clamp(value, 1, EXP_TABLE_SIZE));
   if (ReadDecimalText(answer, "experience", value)) {
     // Never below the floor of the level we hold; enough experience may raise the level, never
     // lower it.
     const int level = record.GetPlayerLevel();
-    const int exp = std::max(value, record.GetExpTotalFromLevel(level - 1));
+    const int exp = std::max(Clamp(value, 0, server_answer::kMaxExperience), record.GetExpTotalFromLevel(level - 1));
     const int expLevel = record.GetLevelFromExp(exp);
     if (expLevel > level) record.SetPlayerLevel(expLevel);
     record.m_mData["PlayerExp"] = exp;
   }
-  if (ReadDecimalText(answer, "coin", value)) record.m_mData["PlayerCoin"] = value;
+  if (ReadDecimalText(answer, "coin", value)) record.m_mData["PlayerCoin"] = Clamp(value, 0, server_answer::kMaxCount);
+  // Any heart time is a stock (the economy counts ages in 64 bits and a future one as empty).
   if (ReadDecimalText(answer, "heart", value)) record.m_mData["PlayerHeartTime"] = value;
-  if (ReadDecimalText(answer, "diamond", value)) record.m_mData["PlayerDiamond"] = value;
+  if (ReadDecimalText(answer, "diamond", value)) {
+    record.m_mData["PlayerDiamond"] = Clamp(value, 0, server_answer::kMaxCount);
+  }
   ShowCategoryList(1);
   record.SaveData();
 }
@@ -211,11 +226,15 @@ void CServerAPI::HandleGetConfig(const Json::Value& answer) {
     static const char* const kGainKeys[] = {"ExpGain0", "ExpGain1", "ExpGain2", "ExpGain3"};
     for (Json::ArrayIndex i = 0; i < 4 && i < gains->size(); ++i) {
       int gain = 0;
-      if (server_answer::NumberToInt((*gains)[i], gain)) record.m_mData[kGainKeys[i]] = gain;
+      if (server_answer::NumberToInt((*gains)[i], gain)) {
+        record.m_mData[kGainKeys[i]] = server_answer::Clamp(gain, 0, server_answer::kMaxExpGain);
+      }
     }
   }
   int n = 0;
-  if (ReadInteger(answer, "n_value", n)) record.m_mData["ExpValueN"] = n;
+  if (ReadInteger(answer, "n_value", n)) {
+    record.m_mData["ExpValueN"] = server_answer::Clamp(n, server_answer::kMinExpValueN, server_answer::kMaxExpValueN);
+  }
 
   auto refill = [&answer](const char* name, std::vector<std::string>& texts) {
     texts.clear();

@@ -73,10 +73,10 @@ void CServerAPI::ShowCategoryList(int page) {
   PostForm(
       K_REQUEST_SHOW_CATEGORY_LIST, "v1/category/show-list/", IdentityPairs(), "?page=" + std::to_string(page),
       [page](CServerAPI& api) { api.ShowCategoryList(page); },
-      [](CServerAPI& api, const Json::Value& answer) { api.HandleCategoryListPage(answer); });
+      [page](CServerAPI& api, const Json::Value& answer) { api.HandleCategoryListPage(page, answer); });
 }
 
-void CServerAPI::HandleCategoryListPage(const Json::Value& answer) {
+void CServerAPI::HandleCategoryListPage(int page, const Json::Value& answer) {
   CCommonUserData& record = *m_pcCommonUserData;
   const Json::Value* data = Field(answer, "data");
   if (data != nullptr && data->isArray()) {
@@ -92,8 +92,8 @@ void CServerAPI::HandleCategoryListPage(const Json::Value& answer) {
       const Json::Value* detail = Field(element, "detail_user");
       if (detail == nullptr || !detail->isObject()) continue;
       // What the server remembers of the player's results only ever improves ours.
-      const int star = DecimalOr(*detail, "star", 0);
-      const int score = DecimalOr(*detail, "score", 0);
+      const int star = server_answer::Clamp(DecimalOr(*detail, "star", 0), 0, server_answer::kMaxStars);
+      const int score = server_answer::Clamp(DecimalOr(*detail, "score", 0), 0, server_answer::kMaxScore);
       if (star > record.PaketSoalStarGet(id)) record.PaketSoalStarSet(id, star);
       if (score > record.PaketSoalScoreGet(id)) record.PaketSoalScoreSet(id, score);
     }
@@ -102,6 +102,8 @@ void CServerAPI::HandleCategoryListPage(const Json::Value& answer) {
   const Json::Value* nextPage = Field(answer, "next_page");
   if (!IsInteger(nextPage)) return;  // the list stays staged; no word downloads start
   if (nextPage->asInt() > 1) {
+    // A page that goes back or past the last we take ends the listing as an absent field does.
+    if (!server_answer::ContinuesListing(page, nextPage->asInt())) return;
     ShowCategoryList(nextPage->asInt());
     return;
   }
@@ -144,11 +146,11 @@ bool CServerAPI::StartCategoryDetail(int id, int page) {
   PostForm(
       K_REQUEST_SHOW_CATEGORY_DETAIL, "v1/category/show-detail/", {{"category_id", std::to_string(id)}},
       "?page=" + std::to_string(page), [id, page](CServerAPI& api) { api.ShowCategoryDetail(id, page); },
-      [id](CServerAPI& api, const Json::Value& answer) { api.HandleCategoryDetailPage(id, answer); });
+      [id, page](CServerAPI& api, const Json::Value& answer) { api.HandleCategoryDetailPage(id, page, answer); });
   return true;
 }
 
-void CServerAPI::HandleCategoryDetailPage(int id, const Json::Value& answer) {
+void CServerAPI::HandleCategoryDetailPage(int id, int page, const Json::Value& answer) {
   CCommonUserData& record = *m_pcCommonUserData;
   const Json::Value* data = Field(answer, "data");
   if (data != nullptr && data->isArray()) {
@@ -164,6 +166,7 @@ void CServerAPI::HandleCategoryDetailPage(int id, const Json::Value& answer) {
   const Json::Value* nextPage = Field(answer, "next_page");
   if (!IsInteger(nextPage)) return;  // the chain of word downloads stops here
   if (nextPage->asInt() > 1) {
+    if (!server_answer::ContinuesListing(page, nextPage->asInt())) return;
     ShowCategoryDetail(id, nextPage->asInt());
     return;
   }

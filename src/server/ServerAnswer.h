@@ -21,4 +21,21 @@ bool ReadText(const Json::Value& answer, const char* name, std::string& out);
 bool ReadDecimalText(const Json::Value& answer, const char* name, int& out);
 bool ParseDecimal(const std::string& text, int& out);
 
+// The valid range of each value the server sends into the record, applied where it enters: a
+// broken or hostile server can then neither store nonsense (five stars, a level past the table)
+// nor set up an overflow later (sums of scores, experience plus a gain, now minus a heart time).
+constexpr int kMaxStars = 3;
+constexpr int kMaxScore = 9999999;           // far above any round; 39+ packs still sum within int32
+constexpr int kMaxExperience = 1000000000;   // rounds keep adding gains to it
+constexpr int kMaxExpGain = 100000;
+constexpr int kMinExpValueN = 1, kMaxExpValueN = 100000;  // the curve stays positive and rising
+constexpr int kMaxCount = 999999999;         // coins, diamonds
+constexpr int kMaxPage = 1000;               // pages of one list or one pack's words
+
+inline int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+// True when next_page continues a listing at page `page`: a later page within kMaxPage. A server
+// that answers the same page again (or an earlier one) would otherwise keep us asking for ever.
+inline bool ContinuesListing(int page, int nextPage) { return nextPage > page && nextPage <= kMaxPage; }
+
 }  // namespace server_answer

@@ -21,6 +21,8 @@
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
+#include "data/CDataFolderLock.h"
+#include "data/CPlayerNotices.h"
 #include "data/CheckedFile.h"
 #include "data/Utilities.h"
 #include "tests/support/ScopedTempDir.h"
@@ -75,8 +77,10 @@ class SaveFileTest : public ::testing::Test {
     m_app = std::make_unique<CAppData>();
     m_app->m_sWritablePath = m_dir.path() + "/";
     CAppDataAccessHelper::Establish(nullptr, m_app.get());
+    CPlayerNotices::Reset();
   }
   void TearDown() override {
+    CPlayerNotices::Reset();
     CAppDataAccessHelper::Clear();
     SetCurrentDateTimeSource(nullptr);
   }
@@ -256,6 +260,156 @@ TEST_F(SaveFileTest, UnwritableFolderLeavesTheOldFileIntact) {
   EXPECT_EQ(hftest::ReadWholeFile(SavePath()), before);
   EXPECT_EQ(hftest::FolderEntries(m_dir.path()), std::vector<std::string>{"dat1.bin"});
   EXPECT_EQ(Reload()->GetPlayerCoin(), 10);
+}
+
+// A file that is there but cannot be opened or read is no damaged file: it may hold everything
+// the player earned. The run plays a new record, tells the player, and never saves over it.
+TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
+  Record().ModifyPlayerCoin(700);
+  Record().SaveData();
+  const Bytes good = hftest::ReadWholeFile(SavePath());
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool asOtherUser;
+  };
+  const std::vector<Case> cases = {
+      // Root reads any file, so this one is read by a child that gave root up.
+      {"mode 000",
+       [&] {
+         hftest::WriteWholeFile(SavePath(), good);
+         ASSERT_EQ(chmod(SavePath().c_str(), 0), 0);
+       },
+       true},
+      {"a directory", [&] { ASSERT_EQ(mkdir(SavePath().c_str(), 0700), 0); }, false},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(SavePath().c_str(), 0600), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(SavePath().c_str());
+    c.make();
+    if (c.asOtherUser && geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr) GTEST_SKIP() << "no unprivileged user to read the file as";
+      ASSERT_EQ(chown(m_dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      ASSERT_EQ(chown(SavePath().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const int status = hftest::RunInChild([&] {
+      engine::setLogQuiet(true);
+      if (c.asOtherUser && geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
+      }
+      CCommonUserData record;
+      record.ModifyPlayerCoin(5);
+      record.LoadData();  // must not block on the FIFO either
+      if (record.GetPlayerCoin() != 0) return 4;  // a new player's record
+      if (!record.m_bSaveFileUnreadable || record.IsSavingAllowed()) return 5;
+      if (!CPlayerNotices::WasPosted(K_PLAYER_NOTICE::SAVE_UNREADABLE)) return 6;
+      record.ModifyPlayerCoin(40);
+      record.SaveData();
+      return 0;
+    });
+    chown(m_dir.path().c_str(), 0, 0);
+    EXPECT_EQ(status, 0);
+    chmod(SavePath().c_str(), 0600);
+    if (std::string(c.name) == "mode 000") {
+      EXPECT_EQ(hftest::ReadWholeFile(SavePath()), good);
+      EXPECT_EQ(Reload()->GetPlayerCoin(), 700) << "readable again, the file gives the player back";
+    }
+    EXPECT_EQ(hftest::FolderEntries(m_dir.path()), std::vector<std::string>{"dat1.bin"}) << "nothing written";
+    rmdir(SavePath().c_str());
+  }
+}
+
+// A damaged file still starts a new record, but a copy of it stays beside the new one (the
+// newest three), so a later save never destroys the only copy of what the player earned.
+TEST_F(SaveFileTest, ADamagedFileIsKeptBesideTheNewRecord) {
+  Record().ModifyPlayerCoin(300);
+  Record().SaveData();
+  Bytes spoilt = hftest::ReadWholeFile(SavePath());
+  spoilt[spoilt.size() / 2] ^= 0x01;
+  for (int run = 0; run < 5; ++run) {
+    hftest::WriteWholeFile(SavePath(), spoilt);
+    SetCurrentDateTimeSource([run] { return kNow + run; });
+    engine::setLogQuiet(true);
+    auto loaded = Reload();
+    engine::setLogQuiet(false);
+    EXPECT_EQ(loaded->GetPlayerCoin(), 0);
+    EXPECT_TRUE(loaded->IsSavingAllowed()) << "a damaged file is replaced at the next save";
+    EXPECT_EQ(hftest::ReadWholeFile(m_dir.file("dat1.bin.damaged-" + std::to_string(kNow + run))), spoilt);
+  }
+  EXPECT_TRUE(CPlayerNotices::WasPosted(K_PLAYER_NOTICE::SAVE_DAMAGED));
+  EXPECT_EQ(hftest::FolderEntries(m_dir.path()),
+            (std::vector<std::string>{"dat1.bin", "dat1.bin.damaged-" + std::to_string(kNow + 2),
+                                      "dat1.bin.damaged-" + std::to_string(kNow + 3),
+                                      "dat1.bin.damaged-" + std::to_string(kNow + 4)}));
+}
+
+// The temporary file of a save is created new, never through a link planted at its name, and
+// the saved file and its folder are the player's alone.
+TEST_F(SaveFileTest, TheTemporaryFileNeverFollowsALinkAndTheFileIsThePlayersAlone) {
+  const std::string target = m_dir.file("elsewhere");
+  hftest::WriteWholeFile(target, {'k', 'e', 'e', 'p'});
+  const std::string temporary = SavePath() + ".tmp." + std::to_string(getpid());
+  ASSERT_EQ(symlink(target.c_str(), temporary.c_str()), 0);
+  Record().ModifyPlayerCoin(12);
+  Record().SaveData();
+  EXPECT_EQ(hftest::ReadWholeFile(target), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(Reload()->GetPlayerCoin(), 12);
+  struct stat info;
+  EXPECT_NE(lstat(temporary.c_str(), &info), 0) << "the planted link is gone";
+  ASSERT_EQ(stat(SavePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(CPlayerNotices::WasPosted(K_PLAYER_NOTICE::SAVE_FAILED));
+}
+
+TEST_F(SaveFileTest, StaleTemporaryFilesOfKilledSavesAreRemoved) {
+  for (const char* name : {"dat1.bin.tmp.4242", "category_list.bin.tmp.17", "dat1.bin", "notes.tmp.txt", "x.tmp."}) {
+    hftest::WriteWholeFile(m_dir.file(name), {'x'});
+  }
+  EXPECT_EQ(RemoveStaleTemporaryFiles(m_dir.path()), 2);
+  EXPECT_EQ(hftest::FolderEntries(m_dir.path()), (std::vector<std::string>{"dat1.bin", "notes.tmp.txt", "x.tmp."}));
+}
+
+// Every save failing (here the folder is gone) tells the player once, not at every save point.
+TEST_F(SaveFileTest, FailedSavesTellThePlayerOnce) {
+  m_app->m_sWritablePath = m_dir.file("gone") + "/";
+  engine::setLogQuiet(true);
+  Record().SaveData();
+  Record().SaveData();
+  engine::setLogQuiet(false);
+  K_PLAYER_NOTICE notice;
+  ASSERT_TRUE(CPlayerNotices::TakeNext(notice));
+  EXPECT_EQ(notice, K_PLAYER_NOTICE::SAVE_FAILED);
+  EXPECT_FALSE(CPlayerNotices::TakeNext(notice));
+}
+
+// One run at a time holds the data folder; a second one may not save there.
+TEST_F(SaveFileTest, ASecondHolderOfTheDataFolderSavesNothing) {
+  ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(CDataFolderLock::Acquire(m_dir.path()), CDataFolderLock::EResult::HELD);
+  struct stat info;
+  ASSERT_EQ(stat(m_dir.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u) << "narrowed to the player alone";
+  const int status = hftest::RunInChild([&] {
+    engine::setLogQuiet(true);
+    if (CDataFolderLock::Acquire(m_dir.path()) != CDataFolderLock::EResult::HELD_ELSEWHERE) return 4;
+    CCommonUserData record;
+    record.ModifyPlayerCoin(9);
+    record.SaveData();
+    ValueMap list;
+    record.SaveValueMap(list, "category_list.bin");
+    return record.IsSavingAllowed() ? 5 : 0;
+  });
+  CDataFolderLock::Release();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(hftest::FolderEntries(m_dir.path()).empty());
+  // Made when missing, parents too.
+  ASSERT_EQ(CDataFolderLock::Acquire(m_dir.file("a/b/files/")), CDataFolderLock::EResult::HELD);
+  CDataFolderLock::Release();
+  ASSERT_EQ(stat(m_dir.file("a/b/files").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 // A child saves a growing record over and over and is killed at random moments. However the

@@ -107,7 +107,7 @@ TEST_F(UtilitiesWithTempDir, MakeDirectoryCreatesOneLevelWithGroupAccess) {
   struct stat st;
   ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0770u & ~mask);
+  EXPECT_EQ(st.st_mode & 0777, 0700u & ~mask);
 
   EXPECT_FALSE(MakeDirectory(m_dir.file("no/parent").c_str()));
 }

@@ -220,6 +220,10 @@ TEST_F(GameProcessCrashTest, AFullDiskOrAnUnwritableFolderLeavesTheOldFileIntact
         ASSERT_NE(nobody, nullptr);
         limits.m_iUser = nobody->pw_uid;
         chmod(m_dir.path().c_str(), 0755);
+        // The folder and the record are the player's (0700, 0600): the user who cannot write
+        // the folder owns them, so the file still reads.
+        ASSERT_EQ(chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(chown((dir + "/dat1.bin").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
       }
       ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     }

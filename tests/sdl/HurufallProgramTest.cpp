@@ -5,10 +5,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,17 @@ TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  hftest::ProgramRun missing = run({"--headless", "--seconds", "0", "--config", dir.file("none.json")});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("settings file"), std::string::npos) << missing.err;
+  // A settings file that is missing, no JSON or no regular file is a usage mistake too: one line,
+  // status 2, and the data folder is not even made.
+  hftest::WriteFile(dir.file("bad.json"), "{\"api_base_url\": [[[[");
+  ASSERT_EQ(mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+  for (const char* name : {"none.json", "bad.json", "fifo.json"}) {
+    hftest::ProgramRun bad = run({"--headless", "--seconds", "0", "--config", dir.file(name), "--data-dir", dir.file("never")});
+    EXPECT_EQ(bad.status, 2) << name;
+    EXPECT_NE(bad.err.find("settings file"), std::string::npos) << bad.err;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("never"))) << name;
+  }
 }
 
 TEST_F(HurufallProgramTest, TheDesktopHostAnswersTheBridgesOfAnUnattendedRound) {

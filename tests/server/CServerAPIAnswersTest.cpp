@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/OutsideJson.h"
 #include "tests/server/LoopbackClientFixture.h"
 
 
@@ -89,7 +90,7 @@ TEST_F(CServerAPIAnswersTest, TextIdRestoresTheAccountAndRefreshesThePacks) {
   EXPECT_EQ(record().m_mData["PlayerExp"].asInt(), record().GetExpTotalFromLevel(3));
   EXPECT_EQ(record().GetPlayerCoin(), 250);
   EXPECT_EQ(record().GetPlayerHeartTime(), 1700000000);
-  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), -3);
+  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), 0) << "no fewer than no diamonds";
   EXPECT_EQ(PathsSeen(), (std::vector<std::string>{"/v1/user/register/", "/v1/category/show-list/"}));
 
   CCommonUserData saved;
@@ -177,6 +178,57 @@ TEST_F(CServerAPIAnswersTest, PushRegistrationStoresAnIntegerIdOnly) {
   CCommonUserData saved;
   saved.LoadData();
   EXPECT_EQ(saved.GetPlayerGCMID(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Values from the server are brought into their ranges where they enter the record.
+TEST_F(CServerAPIAnswersTest, OutOfRangeValuesAreBroughtIntoRange) {
+  record().SetPlayerLevel(2);
+  m_sRegisterAnswer =
+      "{\"id\":\"bad id!\",\"level\":\"2147483647\",\"experience\":\"2147483647\",\"coin\":\"-5\","
+      "\"diamond\":\"2147483647\"}";
+  const size_t before = m_server.requestCount();
+  api()->RegisterUser();
+  ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 2; }, std::chrono::milliseconds(50)));
+  EXPECT_EQ(record().GetPlayerLevel(), 10);
+  EXPECT_EQ(record().m_mData["PlayerExp"].asInt(), 1000000000);
+  EXPECT_EQ(record().GetPlayerCoin(), 0);
+  EXPECT_EQ(record().m_mData["PlayerDiamond"].asInt(), 999999999);
+
+  m_sConfigAnswer = "{\"incremental_exp\":[-4,2147483647,1,2],\"n_value\":-2147483648}";
+  api()->GetConfig();
+  ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 3; }));
+  EXPECT_EQ(record().m_mData["ExpGain0"].asInt(), 0);
+  EXPECT_EQ(record().m_mData["ExpGain1"].asInt(), 100000);
+  EXPECT_EQ(record().m_mData["ExpValueN"].asInt(), 1);
+  for (size_t i = 1; i < record().m_vExpTotal.size(); ++i) {
+    EXPECT_GT(record().m_vExpTotal[i], record().m_vExpTotal[i - 1]) << "the curve still rises";
+  }
+}
+
+// An answer nested a thousand deep (or a hundred thousand) is refused like any answer that is no
+// JSON: nothing changes, nothing throws, and the game goes on.
+TEST_F(CServerAPIAnswersTest, DeeplyNestedAnswersAreRefused) {
+  for (size_t depth : {1000u, 100000u}) {
+    SCOPED_TRACE(depth);
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    m_sConfigAnswer = "{\"n_value\":140,\"deep\":" + nested + "}";
+    m_sRegisterAnswer = "{\"id\":" + nested + "}";
+    const size_t before = m_server.requestCount();
+    api()->GetConfig();
+    api()->RegisterUser();
+    ASSERT_TRUE(PumpUntil([&] { return m_server.answeredCount() >= before + 2; }));
+    EXPECT_EQ(record().m_mData["ExpValueN"].asInt(), 100);
+    EXPECT_EQ(record().GetPlayerID(), 0);
+  }
+  Json::Value shallow;
+  EXPECT_TRUE(ParseOutsideJson(std::string(60, '[') + std::string(60, ']'), shallow));
+  std::string why;
+  EXPECT_FALSE(ParseOutsideJson(std::string(65, '[') + std::string(65, ']'), shallow, &why));
+  EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -211,3 +211,34 @@ TEST_F(CServerAPICatalogueTest, DetailUserOnlyEverRaisesStarsAndScores) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CServerAPICatalogueTest, StarsAndScoresFromTheListAreBroughtIntoRange) {
+  m_mListPages["1"] = Page({Pack(1, "a", ",\"detail_user\":{\"star\":\"2147483647\",\"score\":\"2147483647\"}"),
+                            Pack(2, "b", ",\"detail_user\":{\"star\":\"-3\",\"score\":\"-9\"}")},
+                           "0");
+  DownloadList();
+  EXPECT_EQ(record().PaketSoalStarGet(1), 3);
+  EXPECT_EQ(record().PaketSoalScoreGet(1), 9999999);
+  EXPECT_EQ(record().PaketSoalStarGet(2), 0);
+  EXPECT_EQ(record().PaketSoalScoreGet(2), 0);
+  // Every pack at the largest score still sums within range.
+  for (int pack = 1; pack <= 39; ++pack) record().PaketSoalScoreSet(pack, 9999999);
+  EXPECT_EQ(record().PaketSoalTotalScoreGet(), 39 * 9999999);
+}
+
+// A server that answers with the same page again, or with a page past any list, ends the listing
+// there instead of keeping the client asking for ever.
+TEST_F(CServerAPICatalogueTest, APageThatGoesBackOrTooFarEndsTheListing) {
+  m_mListPages["1"] = Page({Pack(1, "a")}, "2");
+  m_mListPages["2"] = Page({Pack(2, "b")}, "2");
+  DownloadList();
+  EXPECT_EQ(m_server.requestCount(), 2u);
+  m_mListPages["1"] = Page({Pack(1, "a")}, "2147483647");
+  DownloadList();
+  EXPECT_EQ(m_server.requestCount(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(ListFile()));
+}
+
+}  // namespace

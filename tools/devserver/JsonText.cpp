@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "data/OutsideJson.h"
+
 namespace devserver {
 
 std::string CompactJson(const Json::Value& value) {
@@ -10,11 +12,7 @@ std::string CompactJson(const Json::Value& value) {
   return Json::writeString(builder, value);
 }
 
-bool ParseJson(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
+// Bodies come from whoever connects: the same depth limit and no exception as in the game.
+bool ParseJson(const std::string& text, Json::Value& out) { return ParseOutsideJson(text, out); }
 
 }  // namespace devserver
