@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/CDesktopNotice.h"
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
+#include "bridges/CDesktopServices.h"
 #include "data/CBuildConfig.h"
 #include "data/CDataFolderLock.h"
 #include "data/CPlayerNotices.h"
@@ -188,8 +190,23 @@ int main(int argc, char** argv) {
   }
 
   // The host must be up before the game sets its bridges up at launch.
+  bool desktopServices = options.desktopServices;
   if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
-    std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
+    std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
+    desktopServices = true;
+  }
+  if (desktopServices) {
+    CDesktopServices::SSettings services = CDesktopServices::DefaultSettings();
+    services.m_fnNotice = [](const std::string& text) { CDesktopNotice::Show(text); };
+    services.m_fnCapture = [&desktop](const std::string& path) {
+      return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(path);
+    };
+    CDesktopServices::Install(services);
+    // A script drives the services' answers itself (its host steps) instead of their timers.
+    SetDesktopServicesScripted(game.m_bScript);
+    game.m_sScriptHooks.m_fnHostEvent = [](const std::string& event, std::string* why) {
+      return DesktopServicesInject(event, why);
+    };
   }
 
   game.m_bAutoplay = options.autoplay;
@@ -201,6 +218,7 @@ int main(int argc, char** argv) {
     return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
   };
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
+  CDesktopServices::Uninstall();
   desktop.shutdown();
   if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();
   return code;
