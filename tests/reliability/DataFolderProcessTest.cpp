@@ -216,5 +216,61 @@ TEST_F(DataFolderProcessTest, AnUnreadableFileIsKeptAndFailedSavesAreTold) {
   }
 }
 
+// What the player is told shows on the screen of the launched game, at the top of whatever screen
+// is up, and goes again after a few seconds: a save file that cannot be read, a second run on the
+// folder, and saves that fail (told at the first save point that fails, here a round's start).
+TEST_F(DataFolderProcessTest, ThePlayerIsToldOnScreen) {
+  uid_t user = 0;
+  gid_t group = 0;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root with no unprivileged user (nobody) to run the game as";
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+  }
+  auto script = [&](const std::string& name, const std::string& lead, K_PLAYER_NOTICE notice, bool goes) {
+    const std::string text = CPlayerNotices::Text(notice);
+    std::string steps = lead + "expect text " + text + "\n";
+    if (goes) steps += "wait 8\nexpect no text " + text + "\n";
+    hftest::WriteFile(m_dir.file(name + ".hf"), steps);
+    return std::vector<std::string>{"--script", m_dir.file(name + ".hf")};
+  };
+  auto ownedBy = [&](const std::string& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) lchown(entry.path().c_str(), user, group);
+    lchown(dir.c_str(), user, group);
+  };
+
+  const std::string unreadable = PreparedDataDir("told-unreadable");
+  ownedBy(unreadable);
+  ASSERT_EQ(chmod((unreadable + "/dat1.bin").c_str(), 0), 0);
+  EXPECT_EQ(WaitFor(Launch(unreadable, Log("told-unreadable.run"),
+                           script("unreadable", "wait 0.5\n", K_PLAYER_NOTICE::SAVE_UNREADABLE, true), user, group),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-unreadable.run"));
+
+  const std::string unwritable = PreparedDataDir("told-unwritable");
+  ownedBy(unwritable);
+  ASSERT_EQ(chmod(unwritable.c_str(), 0500), 0);
+  EXPECT_EQ(WaitFor(Launch(unwritable, Log("told-unwritable.run"),
+                           script("unwritable", "until ui_paket_soal_button_play.png\ntap ui_paket_soal_button_play.png\nwait 0.5\n",
+                                  K_PLAYER_NOTICE::SAVE_FAILED, false),
+                           user, group),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-unwritable.run"));
+  chmod(unwritable.c_str(), 0700);
+
+  const std::string shared = PreparedDataDir("told-shared");
+  const pid_t first = Launch(shared, Log("told-first"), {"--seconds", "120"});
+  ASSERT_TRUE(WaitUntilHeld(shared, std::chrono::seconds(20)));
+  EXPECT_EQ(WaitFor(Launch(shared, Log("told-second"), script("second", "wait 0.5\n", K_PLAYER_NOTICE::OTHER_INSTANCE, true)),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-second"));
+  kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first, std::chrono::seconds(20)), 0);
+}
+
 }  // namespace
 #endif
