@@ -330,7 +330,20 @@ CScriptedSession::EOutcome CScriptedSession::Drag(const SScriptStep& step, float
 CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float dt) {
   m_dInStep += dt;
   m_dSinceTap += dt;
-  if (m_dInStep >= step.m_dSeconds) return EOutcome::Done;
+  // `play S FRAME` plays until FRAME comes where a tap would reach it (a distractor, say).
+  if (!step.m_sName.empty()) {
+    for (const SProbeNode& node : CScreenProbe::FrameNodes(step.m_sName)) {
+      if (node.m_bReachable) return EOutcome::Done;
+    }
+    if (m_dInStep >= step.m_dSeconds) {
+      char why[128];
+      std::snprintf(why, sizeof why, "no %s a tap would reach after %.1f s of play", step.m_sName.c_str(),
+                    step.m_dSeconds);
+      return Fail(why);
+    }
+  } else if (m_dInStep >= step.m_dSeconds) {
+    return EOutcome::Done;
+  }
   CPuzzleScene* scene = roundtouch::RunningPuzzleScene();
   CPuzzleBoardLayer* board = scene ? scene->GetPuzzleBoardLayer() : nullptr;
   if (!board) return Fail("there is no round to play");
@@ -344,7 +357,10 @@ CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float
       return EOutcome::Continue;
     }
   }
-  const bool tapped = board->m_bPlaying ? roundtouch::TapExpectedTile(m_iTouchId) : roundtouch::TapStartTile(m_iTouchId);
+  // After a paid continue the round waits for its continue tile, as it waits for the start tile.
+  const bool tapped = !board->m_bPlaying             ? roundtouch::TapStartTile(m_iTouchId)
+                      : board->m_iExtendState == 1 ? roundtouch::TapContinueTile(m_iTouchId)
+                                                   : roundtouch::TapExpectedTile(m_iTouchId);
   if (tapped) {
     ++m_iTouchId;
     m_dSinceTap = 0;

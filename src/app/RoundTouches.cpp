@@ -52,6 +52,11 @@ bool TapStartTile(int touchId) {
   return TapFirst(touchId, [](const CPuzzleUserData&, const STileEntity& tile) { return tile.m_eType == K_TILE_TYPE_START; });
 }
 
+bool TapContinueTile(int touchId) {
+  return TapFirst(touchId,
+                  [](const CPuzzleUserData&, const STileEntity& tile) { return tile.m_eType == K_TILE_TYPE_CONTINUE; });
+}
+
 bool TapExpectedTile(int touchId) {
   return TapFirst(touchId, [](const CPuzzleUserData& model, const STileEntity& tile) {
     return tile.m_bAnswer && tile.m_iRow == model.m_iExpectedRow;

@@ -16,6 +16,8 @@ void TapAt(const engine::Vec2& point, int touchId);
 bool TileCentreOnScreen(const STileEntity* tile, engine::Vec2* centre);
 // Taps the start tile (false when none is on the screen).
 bool TapStartTile(int touchId);
+// Taps the continue tile a paid continue puts up (false when none is on the screen).
+bool TapContinueTile(int touchId);
 // Taps the next right tile of the round (false when none is on the screen).
 bool TapExpectedTile(int touchId);
 

@@ -122,7 +122,9 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
   }
   if (verb == "play") {
     step.m_eKind = EKind::Play;
-    return argc(1, 1) && seconds(1);
+    if (!argc(1, 2)) return false;
+    if (n == 3) step.m_sName = w[2];
+    return seconds(1);
   }
   if (verb == "miss" || verb == "comic" || verb == "background" || verb == "foreground" || verb == "list") {
     step.m_eKind = verb == "miss"         ? EKind::Miss

@@ -10,8 +10,11 @@
 //   tap-at X Y             the same at design coordinates (640 x 960, origin bottom left)
 //   drag X1 Y1 X2 Y2 [S]   a finger put down at X1 Y1 moves to X2 Y2 over S s (default 0.3)
 //                          and is lifted there
-//   play S                 the scripted player taps the expected tiles for S seconds (and turns
-//                          the tutorial pages that come up meanwhile)
+//   play S [FRAME]         the scripted player taps the expected tiles for S seconds (the start
+//                          tile first, the continue tile after a paid continue) and turns the
+//                          tutorial pages that come up meanwhile; with FRAME it stops as soon
+//                          as a node drawn with FRAME is where a tap would reach it (fails if none
+//                          comes within S s)
 //   miss                   the scripted player lets the next expected tile fall past the bottom
 //                          (done once the round reacts: the continue offer on its way, or the end)
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)

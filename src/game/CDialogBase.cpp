@@ -1,6 +1,9 @@
 #include "game/CDialogBase.h"
 #include "ui/HookList.h"
 
+#include <map>
+#include <string>
+
 #include "app/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
@@ -133,10 +136,20 @@ CMenuItemSpriteBounce* CDialogBase::BounceButton(const std::string& frameName, s
 
 // --- life -------------------------------------------------------------------------------------------
 
+namespace {
+// Dialogs alive per sheet. Several dialogs of one kind can be up at once (the tutorial pages a
+// round stacks); the first one closed must not take the frames and texture from under the rest.
+std::map<std::string, int>& SheetUsers() {
+  static std::map<std::string, int> users;
+  return users;
+}
+}  // namespace
+
 bool CDialogBase::initDialog(const char* sheet, uint8_t backdropOpacity) {
   if (!CKeyResponderLayer::init()) return false;
   if (sheet) {
     m_sSheet = sheet;
+    ++SheetUsers()[m_sSheet];
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_sSheet + ".plist");
   }
   const float s = engine::Director::getInstance()->getContentScaleFactor();
@@ -161,6 +174,9 @@ bool CDialogBase::initDialog(const char* sheet, uint8_t backdropOpacity) {
 
 CDialogBase::~CDialogBase() {
   if (m_sSheet.empty()) return;
+  auto users = SheetUsers().find(m_sSheet);
+  if (users != SheetUsers().end() && --users->second > 0) return;
+  if (users != SheetUsers().end()) SheetUsers().erase(users);
   engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(m_sSheet + ".plist");
   engine::TextureCache::getInstance()->removeTextureForKey(m_sSheet + ".pvr.ccz");
 }

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/CDesktopNotice.h"
 #include "app/GameRun.h"
 #include "bridges/CDesktopJavaHost.h"
+#include "bridges/CDesktopServices.h"
 #include "data/CBuildConfig.h"
 #include "data/CDataFolderLock.h"
 #include "data/CPlayerNotices.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
@@ -139,6 +142,7 @@ void WatchForEndSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnLargeBuffersToTheSystem();
   HurufallOptions options;
   std::string error;
   if (!ParseHurufallOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -186,8 +190,23 @@ int main(int argc, char** argv) {
   }
 
   // The host must be up before the game sets its bridges up at launch.
+  bool desktopServices = options.desktopServices;
   if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
-    std::fprintf(stderr, "hurufall: the desktop host did not start; playing without the phone's services\n");
+    std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
+    desktopServices = true;
+  }
+  if (desktopServices) {
+    CDesktopServices::SSettings services = CDesktopServices::DefaultSettings();
+    services.m_fnNotice = [](const std::string& text) { CDesktopNotice::Show(text); };
+    services.m_fnCapture = [&desktop](const std::string& path) {
+      return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(path);
+    };
+    CDesktopServices::Install(services);
+    // A script drives the services' answers itself (its host steps) instead of their timers.
+    SetDesktopServicesScripted(game.m_bScript);
+    game.m_sScriptHooks.m_fnHostEvent = [](const std::string& event, std::string* why) {
+      return DesktopServicesInject(event, why);
+    };
   }
 
   game.m_bAutoplay = options.autoplay;
@@ -199,6 +218,7 @@ int main(int argc, char** argv) {
     return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
   };
   const int code = RunGameInHost(game, [&desktop]() { return desktop.run(); });
+  CDesktopServices::Uninstall();
   desktop.shutdown();
   if (CDesktopJavaHost::IsRunning()) CDesktopJavaHost::Stop();
   return code;
