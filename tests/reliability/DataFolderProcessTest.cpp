@@ -7,13 +7,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,15 +66,18 @@ int WaitFor(pid_t pid, std::chrono::seconds limit, bool* signalled = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// True once some process holds the folder's lock (the game is up and owns it).
+// True once some process holds the folder's lock (the game is up and owns it). Read from
+// /proc/locks: taking the lock to try it would, for that moment, make the game a second run.
 bool WaitUntilHeld(const std::string& dir, std::chrono::seconds limit) {
+  struct stat info;
   const auto deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-      close(fd);  // also drops our own lock at once
-      if (!free) return true;
+    if (stat(dir.c_str(), &info) == 0) {
+      std::ifstream locks("/proc/locks");
+      const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+      for (std::string line; std::getline(locks, line);) {
+        if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
