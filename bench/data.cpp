@@ -72,7 +72,7 @@ void BM_SaveData(benchmark::State& state) {
   std::error_code ignored;
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(app.writable() + "dat1.bin", ignored));
 }
-BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveData)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor under any durable save on this disk: a file of a save's size (about 1 KiB) written,
 // flushed and renamed into place, and its folder flushed, with no record or container work.
@@ -97,7 +97,7 @@ void BM_DurableWriteFloor(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_DurableWriteFloor)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableWriteFloor)->Arg(1 << 10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoadData(benchmark::State& state) {
   AppSetup app;

@@ -25,6 +25,7 @@
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/TextureCache.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
@@ -48,6 +49,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  engine::ReturnLargeBuffersToTheSystem();
   std::string dataDir;
   bool window = false;
   bool prepare = false;

@@ -95,6 +95,11 @@ class Renderer {
   // Textures. `pixels` holds width × height pixels, rows top to bottom; it may be null to
   // create an empty texture (render targets). Returns kNoTexture on failure.
   virtual TextureHandle createTexture(int width, int height, PixelFormat format, const void* pixels) = 0;
+  // The same for RGBA8888 pixels the caller gives up (width × height × 4 bytes): a renderer that
+  // keeps pixels in that form takes the buffer over instead of copying a sheet's megabytes.
+  virtual TextureHandle adoptTexture(int width, int height, std::vector<uint8_t>&& rgba) {
+    return createTexture(width, height, PixelFormat::RGBA8888, rgba.data());
+  }
   virtual bool updateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) = 0;
   virtual void destroyTexture(TextureHandle texture) = 0;
   virtual void setTextureParameters(TextureHandle texture, const TextureParameters& params) {}

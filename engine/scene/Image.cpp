@@ -210,6 +210,23 @@ bool Image::initWithRawData(std::vector<uint8_t>&& rgba, int width, int height, 
   return true;
 }
 
+bool Image::cropTo(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  width = std::min(width, m_width);
+  height = std::min(height, m_height);
+  if (width == m_width && height == m_height) return true;
+  // Row by row towards the front: a row's new place never lies past its old one.
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int row = 1; row < height; ++row) {
+    std::memmove(&m_data[row * rowBytes], &m_data[static_cast<size_t>(row) * m_width * 4], rowBytes);
+  }
+  m_data.resize(rowBytes * height);
+  m_data.shrink_to_fit();
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
 uint32_t Image::getPixelRGBA(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
   const uint8_t* p = &m_data[(static_cast<size_t>(y) * m_width + x) * 4];

@@ -52,6 +52,10 @@ class Image {
   // way are made. The file appears whole or not at all.
   bool saveToFile(const std::string& path) const;
 
+  // Keeps only the top-left width × height pixels (no larger than the image), in place. False,
+  // changing nothing, for an empty size.
+  bool cropTo(int width, int height);
+
   // Drops the pixels.
   void clear();
 

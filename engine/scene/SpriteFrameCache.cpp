@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -57,6 +58,28 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// How far right and down the sheet's frames reach on its texture, plus a margin for the texels a
+// filtered edge samples: the rest of the texture is never drawn.
+void usedExtent(const ValueMap& sheet, int& width, int& height) {
+  width = height = 0;
+  auto framesIt = sheet.find("frames");
+  if (framesIt == sheet.end() || framesIt->second.getType() != Value::Type::MAP) return;
+  constexpr int kMargin = 2;
+  for (const auto& entry : framesIt->second.asValueMap()) {
+    if (entry.second.getType() != Value::Type::MAP) continue;
+    const ValueMap& f = entry.second.asValueMap();
+    Rect rect;
+    auto frameValue = f.find("frame");
+    if (frameValue == f.end() || !parseRect(frameValue->second, rect)) continue;
+    auto r = f.find("rotated");
+    const bool rotated = r != f.end() && r->second.asBool();
+    const float coverW = rotated ? rect.size.height : rect.size.width;
+    const float coverH = rotated ? rect.size.width : rect.size.height;
+    width = std::max(width, static_cast<int>(std::ceil(rect.origin.x + coverW)) + kMargin);
+    height = std::max(height, static_cast<int>(std::ceil(rect.origin.y + coverH)) + kMargin);
+  }
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -81,7 +104,10 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
   return m_framesOfSheet.count(sheetKey(plist)) != 0;
 }
 
-Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const ValueMap& sheet) const {
+Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const ValueMap& sheet, bool decodeWhenDrawn) const {
+  int usedWidth = 0, usedHeight = 0;
+  usedExtent(sheet, usedWidth, usedHeight);
+  TextureCache* textures = TextureCache::getInstance();
   std::string textureName;
   auto meta = sheet.find("metadata");
   if (meta != sheet.end()) {
@@ -92,13 +118,13 @@ Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const
   if (textureName.empty()) {
     size_t dot = sheetPath.find_last_of('.');
     textureName = (dot == std::string::npos ? sheetPath : sheetPath.substr(0, dot)) + ".png";
-    return TextureCache::getInstance()->addImage(textureName);
+    return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(textureName, usedWidth, usedHeight) : textures->addImage(textureName, usedWidth, usedHeight);
   }
   // Next to the sheet first, then wherever the search paths find it.
   FileUtils* files = FileUtils::getInstance();
   std::string beside = directoryOf(sheetPath) + textureName;
-  if (!files->isAbsolutePath(textureName) && files->isFileExist(beside)) return TextureCache::getInstance()->addImage(beside);
-  return TextureCache::getInstance()->addImage(textureName);
+  if (!files->isAbsolutePath(textureName) && files->isFileExist(beside)) return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(beside, usedWidth, usedHeight) : textures->addImage(beside, usedWidth, usedHeight);
+  return decodeWhenDrawn ? textures->addImageDecodedWhenDrawn(textureName, usedWidth, usedHeight) : textures->addImage(textureName, usedWidth, usedHeight);
 }
 
 bool SpriteFrameCache::readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const {
@@ -115,12 +141,27 @@ bool SpriteFrameCache::readSheet(const std::string& plist, std::string& fullPath
   return true;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSheet(plist, false); }
+
+bool SpriteFrameCache::addSpriteFramesDecodedWhenDrawn(const std::string& plist) { return addSheet(plist, true); }
+
+void SpriteFrameCache::prefetchSheet(const std::string& plist) {
+  auto names = m_framesOfSheet.find(sheetKey(plist));
+  if (names == m_framesOfSheet.end()) return;
+  std::set<Texture2D*> textures;
+  for (const std::string& name : names->second) {
+    auto frame = m_frames.find(name);
+    if (frame != m_frames.end() && frame->second->getTexture() != nullptr) textures.insert(frame->second->getTexture());
+  }
+  for (Texture2D* texture : textures) texture->prefetchPixels();
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plist, bool decodeWhenDrawn) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
   std::string full;
   ValueMap sheet;
   if (!readSheet(plist, full, sheet)) return false;
-  Texture2D* texture = textureForSheet(full, sheet);
+  Texture2D* texture = textureForSheet(full, sheet, decodeWhenDrawn);
   if (texture == nullptr) {
     engine::log("SpriteFrameCache: no texture for sheet \"%s\"", plist.c_str());
     return false;
@@ -153,8 +194,14 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Text
   if (meta != sheet.end()) {
     auto size = meta->second.asValueMap().find("size");
     float w = 0, h = 0;
+    // A texture cut down to the corner its frames use is the sheet's texture too.
+    int usedWidth = 0, usedHeight = 0;
+    usedExtent(sheet, usedWidth, usedHeight);
+    const auto fits = [](float expected, int used, int actual) {
+      return actual == expected || (actual < expected && actual >= std::min(static_cast<float>(used), expected));
+    };
     if (size != meta->second.asValueMap().end() && parsePair(size->second, w, h) &&
-        (w != texture->getPixelsWide() || h != texture->getPixelsHigh())) {
+        (!fits(w, usedWidth, texture->getPixelsWide()) || !fits(h, usedHeight, texture->getPixelsHigh()))) {
       engine::log("SpriteFrameCache: \"%s\" expects a %gx%g texture, its texture is %dx%d", source.c_str(),
                   static_cast<double>(w), static_cast<double>(h), texture->getPixelsWide(), texture->getPixelsHigh());
     }

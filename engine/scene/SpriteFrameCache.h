@@ -27,6 +27,11 @@ class SpriteFrameCache {
   // Loads a sheet once (a second call for the same file does nothing and succeeds). False when
   // the sheet or its texture cannot be read.
   bool addSpriteFramesWithFile(const std::string& plist);
+  // The same for a sheet of a screen not shown yet: its frames are there at once, its texture's
+  // pixels are decoded when first drawn or when prefetchSheet asks for them ahead.
+  bool addSpriteFramesDecodedWhenDrawn(const std::string& plist);
+  // Starts decoding a loaded sheet's pixels on a worker thread (see Texture2D::prefetchPixels).
+  void prefetchSheet(const std::string& plist);
   bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
   bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
   // Frames of an already-read sheet; `source` names it for removeSpriteFramesFromFile and logs.
@@ -55,7 +60,8 @@ class SpriteFrameCache {
   std::string sheetKey(const std::string& plist) const;
   // Finds and reads a sheet file; false, with a log line, when it is missing or not a sheet.
   bool readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const;
-  Texture2D* textureForSheet(const std::string& sheetPath, const ValueMap& sheet) const;
+  Texture2D* textureForSheet(const std::string& sheetPath, const ValueMap& sheet, bool decodeWhenDrawn = false) const;
+  bool addSheet(const std::string& plist, bool decodeWhenDrawn);
 
   std::map<std::string, RefPtr<SpriteFrame>> m_frames;
   // Sheet key -> names it added, and which sheet added each name.

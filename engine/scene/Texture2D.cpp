@@ -1,5 +1,6 @@
 #include "engine/scene/Texture2D.h"
 
+#include <mutex>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -33,7 +34,10 @@ Texture2D* Texture2D::createRenderTarget(int width, int height, float contentSca
   return finishCreate(t, t && t->initRenderTarget(width, height, contentScale));
 }
 
-Texture2D::~Texture2D() { releaseHandle(); }
+Texture2D::~Texture2D() {
+  if (m_pending.valid()) m_pending.wait();
+  releaseHandle();
+}
 
 bool Texture2D::initWithImage(const Image& image, float contentScale) {
   if (!image.isValid()) return false;
@@ -68,6 +72,50 @@ bool Texture2D::initRenderTarget(int width, int height, float contentScale) {
   return renderer != nullptr && upload(renderer, nullptr);
 }
 
+bool Texture2D::initDeferred(int width, int height, PixelSource source, float contentScale) {
+  if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide || !source) return false;
+  releaseHandle();
+  m_pixelsWide = width;
+  m_pixelsHigh = height;
+  m_contentScale = resolveScale(contentScale);
+  m_renderTarget = false;
+  m_premultiplied = true;
+  m_pixels.clear();
+  m_source = std::move(source);
+  return true;
+}
+
+bool Texture2D::initWithImageAndSource(Image&& image, PixelSource source, float contentScale) {
+  if (!image.isValid() || !initDeferred(image.getWidth(), image.getHeight(), std::move(source), contentScale)) return false;
+  Renderer* renderer = currentRenderer();
+  if (renderer == nullptr) return true;
+  if (!renderer->wantsPixels()) return upload(renderer, nullptr);
+  image.premultiplyAlpha();
+  return uploadAndDrop(renderer, std::move(image));
+}
+
+void Texture2D::prefetchPixels() {
+  Renderer* renderer = currentRenderer();
+  if (renderer == nullptr || !renderer->wantsPixels() || m_renderTarget || !m_source || m_pending.valid() ||
+      m_pixels.isValid() || peekHandle() != kNoTexture) {
+    return;
+  }
+  m_pending = std::async(std::launch::async, [source = m_source] {
+    // One sheet at a time: the decoded pixels of several at once would be a peak of their own.
+    static std::mutex oneAtATime;
+    std::lock_guard<std::mutex> lock(oneAtATime);
+    Image image;
+    if (!source(image)) image.clear();
+    image.premultiplyAlpha();
+    return image;
+  });
+}
+
+bool Texture2D::isReadyToDraw() const {
+  const Renderer* renderer = currentRenderer();
+  return renderer != nullptr && (peekHandle() != kNoTexture || !renderer->wantsPixels());
+}
+
 void Texture2D::setPixelSource(PixelSource source) {
   m_source = std::move(source);
   // The renderer has them and the source can make them again.
@@ -85,6 +133,19 @@ bool Texture2D::upload(Renderer* renderer, const Image* image) {
   m_owner = renderer;
   applyParameters();
   if (m_source && !m_renderTarget) m_pixels.clear();
+  return true;
+}
+
+bool Texture2D::uploadAndDrop(Renderer* renderer, Image&& image) {
+  TextureHandle handle = renderer->adoptTexture(m_pixelsWide, m_pixelsHigh, std::move(image.getData()));
+  image.clear();
+  if (handle == kNoTexture) {
+    engine::log("Texture2D: the renderer refused a %dx%d texture", m_pixelsWide, m_pixelsHigh);
+    return false;
+  }
+  m_handle = handle;
+  m_owner = renderer;
+  applyParameters();
   return true;
 }
 
@@ -114,13 +175,21 @@ TextureHandle Texture2D::getHandle() {
   m_owner = nullptr;
   if (m_renderTarget) return upload(renderer, nullptr) ? m_handle : kNoTexture;
   if (m_pixels.isValid()) return upload(renderer, &m_pixels) ? m_handle : kNoTexture;
+  // A renderer that keeps no pixels needs only the size: nothing is decoded for it.
+  if (!renderer->wantsPixels()) return upload(renderer, nullptr) ? m_handle : kNoTexture;
+  if (m_pending.valid()) {
+    Image prefetched = m_pending.get();  // waits for the rest of the work, if any
+    if (prefetched.getWidth() == m_pixelsWide && prefetched.getHeight() == m_pixelsHigh) {
+      return uploadAndDrop(renderer, std::move(prefetched)) ? m_handle : kNoTexture;
+    }
+  }
   Image image;
   if (!m_source || !m_source(image) || image.getWidth() != m_pixelsWide || image.getHeight() != m_pixelsHigh) {
     engine::log("Texture2D: cannot make the pixels of \"%s\" again", m_path.c_str());
     return kNoTexture;
   }
   image.premultiplyAlpha();
-  return upload(renderer, &image) ? m_handle : kNoTexture;
+  return uploadAndDrop(renderer, std::move(image)) ? m_handle : kNoTexture;
 }
 
 void Texture2D::setTexParameters(const TextureParameters& params) {

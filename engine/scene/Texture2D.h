@@ -12,6 +12,7 @@
 // getHandle() uploads again from that source.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ class Texture2D : public Ref {
   // The same, taking the pixels over instead of copying them (a sheet is many megabytes).
   bool initWithImage(Image&& image, float contentScale = 0.0f);
   bool initRenderTarget(int width, int height, float contentScale = 1.0f);
+  // A texture of a known size whose pixels come from `source` only when a renderer first needs
+  // them (its first draw, or prefetchPixels ahead of it). With nothing to draw on, a file texture
+  // is never decoded at all.
+  bool initDeferred(int width, int height, PixelSource source, float contentScale = 0.0f);
+  // Pixels decoded now that `source` can make again: handed over to the renderer (none kept here).
+  bool initWithImageAndSource(Image&& image, PixelSource source, float contentScale = 0.0f);
+  // Starts making the pixels on a worker thread when the current renderer wants them and does not
+  // have them yet, so the first draw finds them ready (or waits only for the rest of the work).
+  // The source must be safe to call from another thread. Does nothing otherwise.
+  void prefetchPixels();
+  // Whether the current renderer holds this texture's pixels (or needs none).
+  bool isReadyToDraw() const;
+  // Whether prefetchPixels is making them (or has made them) for the first draw to take.
+  bool isPrefetched() const { return m_pending.valid(); }
 
   int getPixelsWide() const { return m_pixelsWide; }
   int getPixelsHigh() const { return m_pixelsHigh; }
@@ -89,6 +104,8 @@ class Texture2D : public Ref {
 
  private:
   bool upload(Renderer* renderer, const Image* image);
+  // Uploads pixels the texture will not keep, handing the buffer over.
+  bool uploadAndDrop(Renderer* renderer, Image&& image);
   void releaseHandle();
   void applyParameters();
 
@@ -103,6 +120,7 @@ class Texture2D : public Ref {
 
   Image m_pixels;  // kept only while no source can make them again
   PixelSource m_source;
+  std::future<Image> m_pending;  // pixels being made by prefetchPixels
   TextureHandle m_handle = kNoTexture;
   Renderer* m_owner = nullptr;  // the renderer m_handle belongs to
 };

@@ -88,7 +88,7 @@ bool TextureArchive::writeToFile(const Image& image, const std::vector<uint8_t>&
                                                      path);
 }
 
-bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out) {
+bool TextureArchive::inspect(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, int& outWidth, int& outHeight) {
   if (!isArchive(data, size) || size < kHeaderSize) {
     engine::log("TextureArchive: not a texture archive");
     return false;
@@ -130,6 +130,19 @@ bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<
     engine::log("TextureArchive: raw payload of the wrong length");
     return false;
   }
+  outWidth = static_cast<int>(width);
+  outHeight = static_cast<int>(height);
+  return true;
+}
+
+bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out) {
+  int checkedWidth = 0, checkedHeight = 0;
+  if (!inspect(data, size, key, checkedWidth, checkedHeight)) return false;
+  const uint32_t width = static_cast<uint32_t>(checkedWidth);
+  const uint32_t height = static_cast<uint32_t>(checkedHeight);
+  const uint8_t payload = data[6];
+  const uint32_t inflated = getU32(data + 16);
+  const uint32_t deflated = getU32(data + 20);
   std::vector<uint8_t> plain(inflated);
   uLongf plainSize = inflated;
   if (uncompress(plain.data(), &plainSize, data + kHeaderSize, deflated) != Z_OK || plainSize != inflated) {

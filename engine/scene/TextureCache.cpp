@@ -1,5 +1,8 @@
 #include "engine/scene/TextureCache.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include <cstdio>
@@ -7,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/TextureArchive.h"
 
 namespace engine {
@@ -53,30 +57,92 @@ bool TextureCache::loadImageFile(const std::string& fullPath, Image& out) const 
   return out.initWithImageData(data, bytes.size());
 }
 
-Texture2D* TextureCache::addImage(const std::string& filename) {
+Texture2D* TextureCache::addImage(const std::string& filename) { return addImage(filename, 0, 0); }
+
+Texture2D* TextureCache::addImage(const std::string& filename, int usedWidth, int usedHeight) {
+  return load(filename, usedWidth, usedHeight, false);
+}
+
+Texture2D* TextureCache::addImageDecodedWhenDrawn(const std::string& filename, int usedWidth, int usedHeight) {
+  return load(filename, usedWidth, usedHeight, true);
+}
+
+Texture2D* TextureCache::load(const std::string& filename, int usedWidth, int usedHeight, bool decodeWhenDrawn) {
   if (filename.empty()) return nullptr;
   std::string key = keyFor(filename);
   auto it = m_textures.find(key);
   if (it != m_textures.end()) return it->second.get();
 
   std::string full = FileUtils::getInstance()->fullPathForFilename(filename);
-  Image image;
   if (full.empty()) {
     engine::log("TextureCache: \"%s\" not found", filename.c_str());
     return nullptr;
   }
-  if (!loadImageFile(full, image)) {
-    engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
-    return nullptr;
-  }
-  Texture2D* texture = adopt(std::move(image));
-  if (texture == nullptr) return nullptr;
-  texture->setPath(full);
   // After the upload the file can give the pixels again, so the texture need not keep them.
-  texture->setPixelSource([full](Image& out) {
-    TextureCache* cache = g_textureCache;
-    return cache != nullptr && cache->loadImageFile(full, out);
-  });
+  // The corner kept, decided from the file's size (0 × 0: all of it).
+  auto cropFor = [usedWidth, usedHeight](int width, int height, int& keepWidth, int& keepHeight) {
+    keepWidth = width;
+    keepHeight = height;
+    if (usedWidth <= 0 || usedHeight <= 0) return;
+    const int w = std::min(width, usedWidth), h = std::min(height, usedHeight);
+    const double spared = static_cast<double>(width) * height - static_cast<double>(w) * h;
+    if (spared >= kMinCropSaving * width * height && spared * 4 >= kMinCropBytes) {
+      keepWidth = w;
+      keepHeight = h;
+    }
+  };
+  // Safe on any thread (a prefetch runs it on a worker): the file is read by its full path and
+  // decoded with the key as it is now.
+  Texture2D::PixelSource source = [full, cropFor, key = m_archiveKey](Image& out) {
+    std::ifstream in(full, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const bool decoded = TextureArchive::isArchive(data, bytes.size()) ? TextureArchive::decode(data, bytes.size(), key, out)
+                                                                     : out.initWithImageData(data, bytes.size());
+    if (!decoded) return false;
+    int w = 0, h = 0;
+    cropFor(out.getWidth(), out.getHeight(), w, h);
+    return out.cropTo(w, h);
+  };
+  Texture2D* texture = nullptr;
+  std::string bytes;
+  const Director* director = Director::peekInstance();
+  const bool drawing = director != nullptr && director->getRenderer() != nullptr && director->getRenderer()->wantsPixels();
+  if (!drawing || decodeWhenDrawn) {
+    // Nothing draws (headless): an archive is checked and sized from its header, and its pixels
+    // wait for a renderer that may never come. Sheets are most of a launch's time and memory.
+    if (!FileUtils::getInstance()->getContents(full, bytes)) bytes.clear();
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (TextureArchive::isArchive(data, bytes.size())) {
+      int width = 0, height = 0;
+      if (!TextureArchive::inspect(data, bytes.size(), m_archiveKey, width, height)) {
+        engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
+        return nullptr;
+      }
+      cropFor(width, height, width, height);
+      texture = new (std::nothrow) Texture2D();
+      if (texture == nullptr) return nullptr;
+      if (!texture->initDeferred(width, height, source)) {
+        delete texture;
+        return nullptr;
+      }
+    }
+  }
+  if (texture == nullptr) {
+    Image image;
+    if (!source(image)) {
+      engine::log("TextureCache: cannot load \"%s\"", filename.c_str());
+      return nullptr;
+    }
+    texture = new (std::nothrow) Texture2D();
+    if (texture == nullptr) return nullptr;
+    if (!texture->initWithImageAndSource(std::move(image), std::move(source))) {
+      delete texture;
+      return nullptr;
+    }
+  }
+  texture->setPath(full);
   m_textures[full] = texture;
   texture->release();  // the map holds it now
   return texture;

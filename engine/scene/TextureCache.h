@@ -25,6 +25,15 @@ class TextureCache {
   // The cached texture for the name, loading it if needed. Null (with a log line) when the file is
   // missing or cannot be decoded.
   Texture2D* addImage(const std::string& filename);
+  // The same, for a file of which only the top-left usedWidth × usedHeight pixels are ever drawn
+  // (a sprite sheet's frames): when the file is first loaded and the rest is a good part of it,
+  // the texture keeps only that corner, and is that much smaller. Frame rectangles, counted from
+  // the top left, stay valid.
+  Texture2D* addImage(const std::string& filename, int usedWidth, int usedHeight);
+  // The same, except that an archive's pixels are decoded only when it is first drawn or
+  // prefetched, even on a renderer that draws: for sheets of a screen that is not shown yet. An
+  // archive that is not sound is refused here, as addImage refuses it.
+  Texture2D* addImageDecodedWhenDrawn(const std::string& filename, int usedWidth, int usedHeight);
   // An image made in memory, cached under `key` as given. An existing entry is returned as is.
   Texture2D* addImage(const Image& image, const std::string& key);
 
@@ -50,8 +59,14 @@ class TextureCache {
   // Decodes a file found through FileUtils (image or archive) with this cache's archive key.
   bool loadImageFile(const std::string& fullPath, Image& out) const;
 
+  // A corner is kept only when it spares at least this share of the pixels and this many bytes
+  // (small textures are not worth it).
+  static constexpr double kMinCropSaving = 0.25;
+  static constexpr double kMinCropBytes = 1 << 20;
+
  private:
   std::string keyFor(const std::string& name) const;
+  Texture2D* load(const std::string& filename, int usedWidth, int usedHeight, bool decodeWhenDrawn);
   // A new texture whose one reference is the caller's.
   static Texture2D* adopt(Image image);
 

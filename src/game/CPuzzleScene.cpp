@@ -64,10 +64,22 @@ CPuzzleScene* CPuzzleScene::create() {
   return nullptr;
 }
 
+bool CPuzzleScene::IsRoundOnlySheet(const std::string& sheet) {
+  for (const char* name : ROUND_ONLY_SHEETS) {
+    if (sheet == name) return true;
+  }
+  return false;
+}
+
 void CPuzzleScene::loadResources() {
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
   for (const char* sheet : SHEETS) {
-    if (!frames->addSpriteFramesWithFile(sheet)) engine::log("[CPuzzleScene] sheet %s did not load", sheet);
+    // The tiles and the result panel are never drawn on the title: their frames are here at once
+    // (the HUD and the board build their nodes now), their pixels are decoded only when a round
+    // is triggered, on a worker while the screen fades out.
+    const bool ok = IsRoundOnlySheet(sheet) ? frames->addSpriteFramesDecodedWhenDrawn(sheet)
+                                            : frames->addSpriteFramesWithFile(sheet);
+    if (!ok) engine::log("[CPuzzleScene] sheet %s did not load", sheet);
   }
   CTransitionHelper* helper = Helper();
   for (const char* sound : PRELOAD_SOUNDS) helper->AudioSFXPreload(sound);
@@ -228,6 +240,9 @@ void CPuzzleScene::TriggerToPlay(K_GAME_MODE mode, int packId) {
     if (plays % 5 == 0) m_pcCommonUserData->m_mData["HeartTile"] = true;
     m_pcCommonUserData->SaveData();
   }
+
+  // Ready long before the round's first frame, which comes after the fade.
+  for (const char* sheet : ROUND_ONLY_SHEETS) engine::SpriteFrameCache::getInstance()->prefetchSheet(sheet);
 
   CTransitionHelper* helper = Helper();
   helper->PokeAdsBannerTop(false);

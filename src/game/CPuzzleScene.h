@@ -2,6 +2,8 @@
 // The layer that holds the whole game after boot: the HUD (title screen, play layer, game-over
 // panel) over the board. It runs the short black transitions between the title and a round,
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
+#include <string>
+
 #include "app/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
 #include "game/CPuzzleRoundResult.h"
@@ -31,6 +33,10 @@ class CPuzzleScene : public CKeyResponderLayer {
   static void releaseResources();
   // The sheets and sounds the screen loads, in load order.
   static const char* const SHEETS[6];
+  // Of those, the sheets only a round draws (tiles, result panel): decoded when a round is
+  // triggered rather than at launch.
+  static constexpr const char* ROUND_ONLY_SHEETS[2] = {"ui_gameplay_tile.plist", "ui_play_complete.plist"};
+  static bool IsRoundOnlySheet(const std::string& sheet);
   static const char* const PRELOAD_SOUNDS[24];
 
   void BuildLayers();

@@ -25,6 +25,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "main/HurufallOptions.h"
@@ -139,6 +140,7 @@ void WatchForEndSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnLargeBuffersToTheSystem();
   HurufallOptions options;
   std::string error;
   if (!ParseHurufallOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

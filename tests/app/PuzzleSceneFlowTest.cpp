@@ -5,7 +5,11 @@
 #include <filesystem>
 
 #include "AppTestFixture.h"
+#include "engine/platform/Director.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
@@ -45,6 +49,60 @@ class PuzzleSceneTest : public AppTest {
   CPuzzleScene* m_scene = nullptr;
   CPuzzleBoardLayer* m_board = nullptr;
 };
+
+// Drawn with pixels kept (as the desktop window does): the title never decodes the tiles or the
+// result panel; triggering a round decodes them while the screen fades, so they are ready before
+// the round's first frame.
+class PuzzleSceneArtTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    auto keeping = std::make_unique<engine::NullRenderer>();
+    keeping->setKeepPixels(true);
+    engine::Director::getInstance()->setRenderer(std::move(keeping));
+    Launch();
+    Record().m_mData["TutorialComic"] = true;
+    for (const char* flag : {"TutorialHowToPlay", "TutorialChallenge2Tiles", "TutorialChallenge3Tiles",
+                             "TutorialChallenge4Tiles"}) {
+      Record().m_mData[flag] = true;
+    }
+    ASSERT_TRUE(AdvanceUntilScene(K_SCENE_PUZZLE));
+    m_harness->advance(1.0f);
+    m_scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
+    ASSERT_NE(m_scene, nullptr);
+  }
+  static engine::Texture2D* TextureOf(const char* frame) {
+    engine::SpriteFrame* found = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    return found ? found->getTexture() : nullptr;
+  }
+  CPuzzleScene* m_scene = nullptr;
+};
+
+TEST_F(PuzzleSceneArtTest, TheRoundOnlySheetsAreDecodedWhenARoundIsTriggeredAndReadyForItsFirstFrame) {
+  const char* const roundOnly[] = {"tile_a.png", "tile_zpecial_start.png", "ui_play_complete_frame.png"};
+  ASSERT_TRUE(CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen);
+  for (const char* frame : roundOnly) {
+    ASSERT_NE(TextureOf(frame), nullptr) << frame;
+    EXPECT_FALSE(TextureOf(frame)->isReadyToDraw()) << frame;
+  }
+  for (const char* frame : {"ui_home_background.png", "ui_gameplay_background2.png"}) {
+    ASSERT_NE(TextureOf(frame), nullptr) << frame;
+    EXPECT_TRUE(TextureOf(frame)->isReadyToDraw()) << frame;
+  }
+
+  m_scene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, 1);
+  for (const char* frame : roundOnly) EXPECT_TRUE(TextureOf(frame)->isPrefetched()) << frame;
+  // Frame by frame to the prepared round: every tile on the board is drawn from pixels already
+  // made when the round's art first shows.
+  bool prepared = false;
+  for (int i = 0; i < 60 && !prepared; ++i) {
+    m_harness->step();
+    prepared = !CAppDataAccessHelper::m_pcPuzzleUserData->m_vTileEntities.empty();
+  }
+  ASSERT_TRUE(prepared);
+  m_harness->step();
+  for (const char* frame : {"tile_a.png", "tile_zpecial_start.png"}) EXPECT_TRUE(TextureOf(frame)->isReadyToDraw()) << frame;
+}
 
 TEST_F(PuzzleSceneTest, ReplayTappedTwiceStartsOneRoundAndSavesTheCount) {
   EXPECT_TRUE(Model().m_bTitleScreen);

@@ -1,9 +1,12 @@
 // Sheets, sprite frames and the quads sprites submit.
 #include <cmath>
+#include <memory>
 
 #include "engine/platform/Director.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureArchive.h"
 #include "engine/scene/TextureCache.h"
 #include "tests/drawables/SheetFixture.h"
 
@@ -195,6 +198,95 @@ TEST_F(SheetTest, DisplayFramesSwitchPictureAndSizeAndRefuseOtherObjects) {
   plain->setDisplayFrame(own);
   EXPECT_EQ(plain->getContentSize(), Size(4, 4));
   EXPECT_EQ(plain->getTextureRect(), Rect(0, 0, 4, 4));
+}
+
+// A big sheet whose frames use only its top-left corner keeps just that corner (and a margin):
+// each frame still samples the texels it did, and the sheet loads without complaint.
+TEST_F(SheetTest, ABigSheetKeepsOnlyTheCornerItsFramesUse) {
+  auto keeping = std::make_unique<NullRenderer>();
+  keeping->setKeepPixels(true);
+  NullRenderer* renderer = keeping.get();
+  harness.director()->setRenderer(std::move(keeping));
+  const Image original = hftest::gradientImage(1024, 1024);
+  writePng("big.png", original);
+  hftest::writeFile(dir.file("big.plist"),
+                    hftest::sheetPlist(hftest::sheetFrame("big_a.png", "{{0,0},{300,200}}", false, "{0,0}", "{300,200}") +
+                                           hftest::sheetFrame("big_b.png", "{{300,0},{100,50}}", true, "{0,0}", "{100,50}"),
+                                       "big.png", "{1024,1024}"));
+  ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("big.plist"));
+  EXPECT_FALSE(logged("expects a"));
+  Sprite* a = Sprite::createWithSpriteFrameName("big_a.png");
+  Sprite* b = Sprite::createWithSpriteFrameName("big_b.png");
+  ASSERT_TRUE(a && b);
+  Texture2D* texture = a->getTexture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->getPixelsWide(), 352);  // b, turned, reaches x = 350
+  EXPECT_EQ(texture->getPixelsHigh(), 202);  // a reaches y = 200
+  const NullRenderer::TextureInfo* info = renderer->getTexture(texture->getHandle());
+  ASSERT_NE(info, nullptr);
+  const auto texel = [&](const Tex2F& uv) {
+    const int x = static_cast<int>(std::lround(uv.u * texture->getPixelsWide()));
+    const int y = static_cast<int>(std::lround(uv.v * texture->getPixelsHigh()));
+    const uint8_t* p = &info->pixels[(static_cast<size_t>(y) * texture->getPixelsWide() + x) * 4];
+    return std::make_pair(std::make_pair(x, y), (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]);
+  };
+  for (Sprite* sprite : {a, b}) {
+    const QuadUVs uv = sprite->computeUVs();
+    for (const Tex2F& corner : {uv.bl, uv.br, uv.tl, uv.tr}) {
+      const auto seen = texel(corner);
+      const int x = std::min(seen.first.first, 1023), y = std::min(seen.first.second, 1023);
+      EXPECT_EQ(seen.second, original.getPixelRGBA(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(texel(b->computeUVs().tr).first, std::make_pair(350, 100));
+}
+
+// A sheet for a screen not shown yet has its frames at once and its pixels only when asked: a
+// prefetch decodes them on a worker, and the first draw finds the file's pixels.
+TEST_F(SheetTest, ASheetForLaterGivesItsPixelsWhenPrefetchedOrFirstDrawn) {
+  auto keeping = std::make_unique<NullRenderer>();
+  keeping->setKeepPixels(true);
+  NullRenderer* renderer = keeping.get();
+  harness.director()->setRenderer(std::move(keeping));
+  const Image original = hftest::gradientImage(16, 8, 200);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(TextureArchive::encode(original, {}, TextureArchive::Payload::PNG, bytes));
+  for (const char* name : {"later.pvr.ccz", "drawn.pvr.ccz"}) {
+    hftest::writeFile(dir.file(name), std::string(bytes.begin(), bytes.end()));
+  }
+  bytes[bytes.size() - 1] ^= 1;  // a payload that no longer inflates
+  hftest::writeFile(dir.file("broken.pvr.ccz"), std::string(bytes.begin(), bytes.end()));
+  for (const char* sheet : {"later", "drawn", "broken"}) {
+    hftest::writeFile(dir.file(std::string(sheet) + ".plist"),
+                      hftest::sheetPlist(hftest::sheetFrame(std::string(sheet) + "_a.png", "{{0,0},{16,8}}", false,
+                                                            "{0,0}", "{16,8}"),
+                                         std::string(sheet) + ".pvr.ccz", "{16,8}"));
+  }
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("later.plist"));
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("drawn.plist"));
+  Image expected = original;
+  expected.premultiplyAlpha();
+  for (const char* name : {"later_a.png", "drawn_a.png"}) {
+    SpriteFrame* frame = frames->getSpriteFrameByName(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->getTexture()->isReadyToDraw()) << name;
+  }
+  frames->prefetchSheet("later.plist");
+  for (const char* name : {"later_a.png", "drawn_a.png"}) {
+    Texture2D* texture = frames->getSpriteFrameByName(name)->getTexture();
+    const NullRenderer::TextureInfo* info = renderer->getTexture(texture->getHandle());
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(info->pixels, expected.getData()) << name;
+    EXPECT_TRUE(texture->isReadyToDraw());
+    EXPECT_EQ(texture->getRetainedPixelBytes(), 0u);
+  }
+  // Its header and tag are sound, so it loads; its pixels cannot be made, and it says so when drawn.
+  ASSERT_TRUE(frames->addSpriteFramesDecodedWhenDrawn("broken.plist"));
+  Texture2D* broken = frames->getSpriteFrameByName("broken_a.png")->getTexture();
+  broken->prefetchPixels();
+  EXPECT_EQ(broken->getHandle(), kNoTexture);
+  EXPECT_TRUE(logged("cannot make the pixels"));
 }
 
 }  // namespace

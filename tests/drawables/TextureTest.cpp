@@ -242,6 +242,45 @@ TEST_F(TextureCacheTest, ArchivesLoadThroughTheCacheWithTheKeySetAtLaunch) {
   for (const std::string& line : logLines) EXPECT_EQ(line.find("2d15d6"), std::string::npos) << line;
 }
 
+// Headless nothing draws the art, so an archive is only checked and sized; the pixels are decoded
+// the moment a renderer that keeps them asks, and match the file.
+TEST_F(TextureCacheTest, ArchivesAreDecodedOnlyWhenARendererWantsTheirPixels) {
+  Image image = hftest::gradientImage(6, 4);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(TextureArchive::encode(image, kKey, TextureArchive::Payload::PNG, bytes));
+  hftest::writeFile(dir.file("sheet.pvr.ccz"), std::string(bytes.begin(), bytes.end()));
+  bytes[30] ^= 1;  // one changed byte of the deflated payload: the tag no longer matches
+  hftest::writeFile(dir.file("changed.pvr.ccz"), std::string(bytes.begin(), bytes.end()));
+  TextureCache* cache = TextureCache::getInstance();
+  cache->setTextureArchiveKey(kKey);
+
+  EXPECT_EQ(cache->addImage("changed.pvr.ccz"), nullptr);  // still refused at load
+  Texture2D* t = cache->addImage("sheet.pvr.ccz");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getPixelsWide(), 6);
+  EXPECT_EQ(t->getPixelsHigh(), 4);
+  EXPECT_EQ(t->getRetainedPixelBytes(), 0u);
+  auto* headless = dynamic_cast<NullRenderer*>(harness.director()->getRenderer());
+  ASSERT_NE(headless, nullptr);
+  const TextureHandle first = t->getHandle();
+  ASSERT_NE(first, kNoTexture);
+  ASSERT_NE(headless->getTexture(first), nullptr);
+  EXPECT_TRUE(headless->getTexture(first)->pixels.empty());
+
+  auto keeping = std::make_unique<NullRenderer>();
+  keeping->setKeepPixels(true);
+  NullRenderer* second = keeping.get();
+  harness.director()->setRenderer(std::move(keeping));
+  const TextureHandle h = t->getHandle();
+  ASSERT_NE(h, kNoTexture);
+  const NullRenderer::TextureInfo* info = second->getTexture(h);
+  ASSERT_NE(info, nullptr);
+  Image expected = image;
+  expected.premultiplyAlpha();
+  EXPECT_EQ(info->pixels, expected.getData());
+  EXPECT_EQ(t->getRetainedPixelBytes(), 0u);
+}
+
 TEST_F(TextureCacheTest, ArchiveWriterGoesThroughFileUtils) {
   ASSERT_TRUE(TextureArchive::writeToFile(hftest::gradientImage(3, 3), kKey, TextureArchive::Payload::RawRGBA8,
                                           dir.file("w.pvr.ccz")));

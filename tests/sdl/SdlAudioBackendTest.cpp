@@ -52,6 +52,9 @@ class SdlAudioBackendTest : public ::testing::Test {
     ASSERT_TRUE(dir.valid());
     hftest::WriteFile(dir.file("short.wav"), toneWav(0.05));
     hftest::WriteFile(dir.file("long.wav"), toneWav(5.0));
+    hftest::WriteFile(dir.file("long2.wav"), toneWav(5.0));
+    hftest::WriteFile(dir.file("pausable.wav"), toneWav(0.3));  // outlasts a busy machine's pause
+    hftest::WriteFile(dir.file("music.wav"), toneWav(1.7));  // just over the streaming size
     hftest::WriteFile(dir.file("broken.wav"), "RIFF not really");
     FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
     backend = std::make_shared<SdlAudioBackend>();
@@ -100,7 +103,7 @@ TEST_F(SdlAudioBackendTest, LoopsStopsAndPausesNeverReportFinishing) {
   auto count = [&](int, const std::string&) { ++finishedCount; };
   const int loop = AudioEngine::play2d("short.wav", true);
   const int stopped = AudioEngine::play2d("long.wav");
-  const int paused = AudioEngine::play2d("short.wav");
+  const int paused = AudioEngine::play2d("pausable.wav");
   ASSERT_NE(loop, AudioEngine::INVALID_AUDIO_ID);
   ASSERT_NE(stopped, AudioEngine::INVALID_AUDIO_ID);
   ASSERT_NE(paused, AudioEngine::INVALID_AUDIO_ID);
@@ -128,6 +131,50 @@ TEST_F(SdlAudioBackendTest, MissingOrBrokenFilesDoNotPlayAndTheMixerIsOnePerProc
   ASSERT_TRUE(waitFor([&] { return !ok; }));
   SdlAudioBackend second;
   EXPECT_FALSE(second.open());
+}
+
+// Music-length files stream on the one music stream and are never held decoded; a second one
+// started while the stream is busy still plays (decoded whole), and each reports its own end once.
+TEST_F(SdlAudioBackendTest, LongFilesStreamAndASecondOneStillPlays) {
+  bool loaded = false;
+  AudioEngine::preload("music.wav", [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  EXPECT_EQ(backend->getStreamedCount(), 1u);
+  EXPECT_EQ(backend->getCachedCount(), 0u);
+
+  std::vector<int> finished;
+  auto note = [&](int id, const std::string&) { finished.push_back(id); };
+  const int music = AudioEngine::play2d("music.wav");
+  const int other = AudioEngine::play2d("long2.wav", true);
+  ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID);
+  ASSERT_NE(other, AudioEngine::INVALID_AUDIO_ID);
+  AudioEngine::setFinishCallback(music, note);
+  AudioEngine::setFinishCallback(other, note);
+  EXPECT_TRUE(backend->isStreaming(music));
+  EXPECT_FALSE(backend->isStreaming(other));
+  EXPECT_EQ(backend->getCachedCount(), 1u);  // long2.wav, decoded because the stream was busy
+
+  // Paused, the stream does not run out; resumed, it ends and says so once.
+  AudioEngine::pause(music);
+  waitFor([] { return false; }, 2.0);
+  EXPECT_TRUE(finished.empty());
+  AudioEngine::resume(music);
+  ASSERT_TRUE(waitFor([&] { return !finished.empty(); }));
+  waitFor([] { return false; }, 0.1);
+  EXPECT_EQ(finished, std::vector<int>{music});
+  EXPECT_FALSE(backend->isStreaming(music));
+
+  // The stream is free again: the next long file streams, and stopping it reports nothing.
+  const int next = AudioEngine::play2d("long.wav", true);
+  ASSERT_NE(next, AudioEngine::INVALID_AUDIO_ID);
+  EXPECT_TRUE(backend->isStreaming(next));
+  AudioEngine::setFinishCallback(next, note);
+  AudioEngine::stop(next);
+  AudioEngine::stop(other);
+  waitFor([] { return false; }, 0.1);
+  EXPECT_EQ(finished.size(), 1u);
+  AudioEngine::uncacheAll();
+  EXPECT_EQ(backend->getStreamedCount(), 0u);
 }
 
 }  // namespace

@@ -571,6 +571,21 @@ TextureHandle SdlRenderer::createTexture(int width, int height, PixelFormat form
   return handle;
 }
 
+TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8_t>&& rgba) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    engine::log("SdlRenderer: bad texture %dx%d from %zu bytes", width, height, rgba.size());
+    return kNoTexture;
+  }
+  std::unique_ptr<Bitmap> bitmap(new Bitmap());
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->rgba = std::move(rgba);
+  const TextureHandle handle = m_nextTexture++;
+  m_textures[handle] = std::move(bitmap);
+  return handle;
+}
+
 bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) {
   Bitmap* bitmap = find(texture);
   if (bitmap == nullptr || pixels == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||

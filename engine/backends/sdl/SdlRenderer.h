@@ -49,6 +49,7 @@ class SdlRenderer : public Renderer {
   void endFrame() override;
 
   TextureHandle createTexture(int width, int height, PixelFormat format, const void* pixels) override;
+  TextureHandle adoptTexture(int width, int height, std::vector<uint8_t>&& rgba) override;
   bool updateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) override;
   void destroyTexture(TextureHandle texture) override;
   void setTextureParameters(TextureHandle texture, const TextureParameters& params) override;
