@@ -73,3 +73,27 @@ void AdMob_requestRewardedVideoJNI();
 bool AdMob_isRewardedVideoReadyJNI();
 void AdMob_showRewardedVideoJNI();
 void destroyAdMobXBridgeJNI();
+
+// What the host reports (the natives of the phone host and the desktop services both call these).
+namespace AdMobXHost {
+void AdMobBannerDidReceiveAd();
+void AdMobBannerDidFailToReceiveAdWithError(const char* error);
+void AdMobBannerWillPresentScreen();
+void AdMobBannerWillDismissScreen();
+void AdMobBannerWillLeaveApplication();
+void AdMobInterstitialDidReceiveAd();
+void AdMobInterstitialDidFailToReceiveAdWithError(const char* error);
+void AdMobInterstitialWillPresentScreen();
+void AdMobInterstitialWillDismissScreen();
+void AdMobInterstitialWillLeaveApplication();
+void AdMobRewardedVideoDidReceiveAd();
+void AdMobRewardedVideoDidOpen();
+void AdMobRewardedVideoDidStartPlaying();
+void AdMobRewardedVideoDidClose();
+void AdMobRewardedVideoWillLeaveApplication();
+void AdMobRewardedVideoDidReward(const char* rewardType, int amount);
+void AdMobRewardedVideoDidFailToLoadWithError(const char* error);
+// Whole pixels, truncated toward zero.
+int getDesignPivotBottom();
+int getDesignAdMobHeight();
+}  // namespace AdMobXHost

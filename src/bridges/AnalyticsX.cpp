@@ -1,6 +1,7 @@
 #include "bridges/AnalyticsX.h"
 
 #include "bridges/BridgeCall.h"
+#include "bridges/CDesktopServices.h"
 
 namespace {
 constexpr const char* kClass = "com/korvu/AnalyticsX/AnalyticsXBridge";
@@ -24,9 +25,18 @@ void AnalyticsX::reportEvent(const std::string& category, const std::string& act
 }
 
 void Analytics_reportEventJNI(const char* category, const char* action, const char* label, const char* value) {
+  // Analytics texts carry no secret: the whole event goes to the log.
+  auto text = [](const char* t) { return std::string(t ? t : ""); };
+  if (CDesktopServices::Route("AnalyticsX", "reportEvent",
+                              text(category) + " / " + text(action) + " / " + text(label) + " / " + text(value))) {
+    return;
+  }
   bridge::CallStaticVoid(kClass, "reportEvent",
                          "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", category,
                          action, label, value);
 }
 
-void destroyAnalyticsXBridgeJNI() { bridge::CallStaticVoid(kClass, "destroyAnalyticsXBridge", "()V"); }
+void destroyAnalyticsXBridgeJNI() {
+  if (CDesktopServices::Route("AnalyticsX", "destroyAnalyticsXBridge")) return;
+  bridge::CallStaticVoid(kClass, "destroyAnalyticsXBridge", "()V");
+}

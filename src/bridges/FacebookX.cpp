@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bridges/BridgeCall.h"
+#include "bridges/CDesktopServices.h"
 #include "data/CAppData.h"
 #include "data/OutsideJson.h"
 #include "data/CAppDataAccessHelper.h"
@@ -78,15 +79,33 @@ void FacebookX::purgeFacebookX() {
 
 // ---- host ---------------------------------------------------------------------------------------
 
-bool FacebookX::isLoggedIn() { return bridge::CallStaticBoolean(kClass, "isLoggedIn", "()Z"); }
+bool FacebookX::isLoggedIn() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "isLoggedIn")) return desktop->FacebookIsLoggedIn();
+  return bridge::CallStaticBoolean(kClass, "isLoggedIn", "()Z");
+}
 
-std::string FacebookX::getAccessToken() { return bridge::CallStaticString(kClass, "getAccessToken"); }
+// Only the method name is logged, never the token.
+std::string FacebookX::getAccessToken() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "getAccessToken")) return desktop->FacebookAccessToken();
+  return bridge::CallStaticString(kClass, "getAccessToken");
+}
 
-std::string FacebookX::getFBId() { return bridge::CallStaticString(kClass, "getFBId"); }
+std::string FacebookX::getFBId() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "getFBId")) return desktop->FacebookId();
+  return bridge::CallStaticString(kClass, "getFBId");
+}
 
-void FacebookX::logout() { bridge::CallStaticVoid(kClass, "logout", "()V"); }
+void FacebookX::logout() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "logout")) return desktop->FacebookLogout();
+  bridge::CallStaticVoid(kClass, "logout", "()V");
+}
 
-void FacebookX::openInviteDialog() { bridge::CallStaticVoid(kClass, "openInviteDialog", "()V"); }
+void FacebookX::openInviteDialog() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "openInviteDialog")) {
+    return desktop->FacebookOpenInviteDialog();
+  }
+  bridge::CallStaticVoid(kClass, "openInviteDialog", "()V");
+}
 
 int64_t FacebookX::KeepForHost(const Callback& callback) {
   Callback* copy = new Callback(callback);
@@ -107,6 +126,10 @@ std::unique_ptr<FacebookX::Callback> FacebookX::TakeFromHost(int64_t handle) {
 
 void FacebookX::login(const Callback& callback) {
   int64_t handle = KeepForHost(callback);
+  if (CDesktopServices* desktop = CDesktopServices::Route("FacebookX", "login")) {
+    desktop->FacebookLogin(handle);
+    return;
+  }
   if (!bridge::CallStaticVoid(kClass, "login", "(J)V", handle)) {
     // Nobody will ever answer: take the copy back at once.
     TakeFromHost(handle);
@@ -135,7 +158,9 @@ void FacebookX::OnLogin(int64_t handle, int code) {
 void FacebookX::sendRequests(EREQUEST_TYPE type, const std::string& text1, const std::string& text2,
                              const Callback& callback) {
   int64_t handle = KeepForHost(callback);
-  if (!bridge::CallStaticVoid(kClass, "sendRequest", "(JILjava/lang/String;Ljava/lang/String;)V", handle,
+  // The desktop has no game requests: answered as a phone host without the method is.
+  const bool desktop = CDesktopServices::Route("FacebookX", "sendRequest") != nullptr;
+  if (desktop || !bridge::CallStaticVoid(kClass, "sendRequest", "(JILjava/lang/String;Ljava/lang/String;)V", handle,
                               static_cast<int>(type), text1, text2)) {
     TakeFromHost(handle);
     Answer(callback, ERRORQX::INVALID_REQUEST);

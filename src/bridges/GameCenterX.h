@@ -44,3 +44,11 @@ void GameCenter_displayLeaderboardJNI(const char* leaderboardId);
 void GameCenter_unlockJNI(const char* achievementId);
 void GameCenter_displayAchievementsJNI();
 void destroyGameCenterXBridgeJNI();
+
+// What the host reports (the natives of the phone host and the desktop services both call these).
+namespace GameCenterXHost {
+void GameCenterOnSignIn(bool success);
+void GameCenterOnSignOut(bool success);
+// The player record's "GameCenterSignedIn" (false without a record).
+bool isGameCenterSignedIn();
+}  // namespace GameCenterXHost

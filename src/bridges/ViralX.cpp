@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "bridges/BridgeCall.h"
+#include "bridges/CDesktopServices.h"
 #include "data/CBuildConfig.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -62,30 +63,106 @@ void ViralX::triggerNotification(const std::string& text, int number) {
 void ViralX::askForNotification() {}
 
 void Viral_shareScoreJNI(const char* text) {
+  if (CDesktopServices* desktop = CDesktopServices::Route("ViralX", "shareScore")) {
+    desktop->ShareScore(text ? text : "");
+    return;
+  }
   bridge::CallStaticVoid(kClass, "shareScore", "(Ljava/lang/String;)V", text);
 }
-void Viral_goToRateJNI() { bridge::CallStaticVoid(kClass, "goToRate", "()V"); }
-void Viral_goToLikeJNI() { bridge::CallStaticVoid(kClass, "goToLike", "()V"); }
-void Viral_goToPrivacyPolicyJNI() { bridge::CallStaticVoid(kClass, "goToPrivacyPolicy", "()V"); }
+void Viral_goToRateJNI() {
+  if (CDesktopServices::Route("ViralX", "goToRate")) return;
+  bridge::CallStaticVoid(kClass, "goToRate", "()V");
+}
+void Viral_goToLikeJNI() {
+  if (CDesktopServices::Route("ViralX", "goToLike")) return;
+  bridge::CallStaticVoid(kClass, "goToLike", "()V");
+}
+void Viral_goToPrivacyPolicyJNI() {
+  if (CDesktopServices* desktop = CDesktopServices::Route("ViralX", "goToPrivacyPolicy")) {
+    desktop->OpenWebAddress(ViralXHost::getPrivacyPolicyUrl());
+    return;
+  }
+  bridge::CallStaticVoid(kClass, "goToPrivacyPolicy", "()V");
+}
 void Viral_goToSiteJNI(const char* address) {
+  if (CDesktopServices* desktop = CDesktopServices::Route("ViralX", "goToSite")) {
+    desktop->OpenWebAddress(address ? address : "");
+    return;
+  }
   bridge::CallStaticVoid(kClass, "goToSite", "(Ljava/lang/String;)V", address);
 }
-void Viral_goToMoreGameJNI() { bridge::CallStaticVoid(kClass, "goToMoreGames", "()V"); }
-void Viral_offerToRateJNI() { bridge::CallStaticVoid(kClass, "offerToRate", "()V"); }
-void Viral_offerToLikeJNI() { bridge::CallStaticVoid(kClass, "offerToLike", "()V"); }
+void Viral_goToMoreGameJNI() {
+  if (CDesktopServices::Route("ViralX", "goToMoreGames")) return;
+  bridge::CallStaticVoid(kClass, "goToMoreGames", "()V");
+}
+void Viral_offerToRateJNI() {
+  if (CDesktopServices::Route("ViralX", "offerToRate")) return;
+  bridge::CallStaticVoid(kClass, "offerToRate", "()V");
+}
+void Viral_offerToLikeJNI() {
+  if (CDesktopServices::Route("ViralX", "offerToLike")) return;
+  bridge::CallStaticVoid(kClass, "offerToLike", "()V");
+}
 bool Viral_isAppInstalledJNI(const char* packageName) {
+  if (CDesktopServices::Route("ViralX", "isAppInstalled")) return false;  // no phone apps here
   return bridge::CallStaticBoolean(kClass, "isAppInstalled", "(Ljava/lang/String;)Z", packageName);
 }
 void Viral_openInAppSheetJNI(const char* appId) {
+  if (CDesktopServices::Route("ViralX", "openInAppSheet")) return;
   bridge::CallStaticVoid(kClass, "openInAppSheet", "(Ljava/lang/String;)V", appId);
 }
 void Viral_openAppJNI(const char* packageName) {
+  if (CDesktopServices::Route("ViralX", "openApp")) return;
   bridge::CallStaticVoid(kClass, "openApp", "(Ljava/lang/String;)V", packageName);
 }
 void Viral_triggerNotificationJNI(const char* text, int number) {
+  if (CDesktopServices::Route("ViralX", "triggerNotification", std::to_string(number) + " " + (text ? text : ""))) return;
   bridge::CallStaticVoid(kClass, "triggerNotification", "(Ljava/lang/String;I)V", text, number);
 }
-void destroyViralXBridgeJNI() { bridge::CallStaticVoid(kClass, "destroyViralXBridge", "()V"); }
+void destroyViralXBridgeJNI() {
+  if (CDesktopServices::Route("ViralX", "destroyViralXBridge")) return;
+  bridge::CallStaticVoid(kClass, "destroyViralXBridge", "()V");
+}
+
+// ---- what the host reports and asks ----------------------------------------------------------
+// The phone host's natives and the desktop services both come through these.
+namespace ViralXHost {
+
+void ViralOnRated() {
+  if (ViralXDelegate* d = ViralX::sharedViralX()->m_pDelegate) d->onViralRated();
+}
+
+void ViralOnLiked() {
+  if (ViralXDelegate* d = ViralX::sharedViralX()->m_pDelegate) d->onViralLiked();
+}
+
+// The files the results screen renders its panels into; the path is answered whether or not the
+// picture exists yet.
+std::string getScreenShotPanelScore() {
+  return engine::FileUtils::getInstance()->getWritablePath() + "screen_shot/panel_score.png";
+}
+
+std::string getScreenShotPanelTitle() {
+  return engine::FileUtils::getInstance()->getWritablePath() + "screen_shot/panel_title.png";
+}
+
+std::string getAndroidAppId() {
+  CBuildConfig::Get().EnsureLoaded();
+  return CBuildConfig::Get().StoreAppId();
+}
+
+std::string getPrivacyPolicyUrl() {
+  CBuildConfig::Get().EnsureLoaded();
+  return CBuildConfig::Get().PrivacyPolicyUrl();
+}
+
+// True once the first screen is up.
+bool isSceneReady() {
+  engine::Director* director = engine::Director::peekInstance();
+  return director && director->getRunningScene();
+}
+
+}  // namespace ViralXHost
 
 #if defined(HF_HAVE_JNI) && HF_HAVE_JNI
 namespace {
@@ -94,38 +171,28 @@ jstring NewJavaText(JNIEnv* env, const std::string& text) { return engine::JniHe
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_korvu_ViralX_ViralXBridge_ViralOnRated(JNIEnv*, jclass) {
-  if (ViralXDelegate* d = ViralX::sharedViralX()->m_pDelegate) d->onViralRated();
-}
+JNIEXPORT void JNICALL Java_com_korvu_ViralX_ViralXBridge_ViralOnRated(JNIEnv*, jclass) { ViralXHost::ViralOnRated(); }
 
-JNIEXPORT void JNICALL Java_com_korvu_ViralX_ViralXBridge_ViralOnLiked(JNIEnv*, jclass) {
-  if (ViralXDelegate* d = ViralX::sharedViralX()->m_pDelegate) d->onViralLiked();
-}
+JNIEXPORT void JNICALL Java_com_korvu_ViralX_ViralXBridge_ViralOnLiked(JNIEnv*, jclass) { ViralXHost::ViralOnLiked(); }
 
-// The files the results screen renders its panels into; the path is answered whether or not the
-// picture exists yet.
 JNIEXPORT jstring JNICALL Java_com_korvu_ViralX_ViralXBridge_getScreenShotPanelScore(JNIEnv* env, jclass) {
-  return NewJavaText(env, engine::FileUtils::getInstance()->getWritablePath() + "screen_shot/panel_score.png");
+  return NewJavaText(env, ViralXHost::getScreenShotPanelScore());
 }
 
 JNIEXPORT jstring JNICALL Java_com_korvu_ViralX_ViralXBridge_getScreenShotPanelTitle(JNIEnv* env, jclass) {
-  return NewJavaText(env, engine::FileUtils::getInstance()->getWritablePath() + "screen_shot/panel_title.png");
+  return NewJavaText(env, ViralXHost::getScreenShotPanelTitle());
 }
 
 JNIEXPORT jstring JNICALL Java_com_korvu_ViralX_ViralXBridge_getAndroidAppId(JNIEnv* env, jclass) {
-  CBuildConfig::Get().EnsureLoaded();
-  return NewJavaText(env, CBuildConfig::Get().StoreAppId());
+  return NewJavaText(env, ViralXHost::getAndroidAppId());
 }
 
 JNIEXPORT jstring JNICALL Java_com_korvu_ViralX_ViralXBridge_getPrivacyPolicyUrl(JNIEnv* env, jclass) {
-  CBuildConfig::Get().EnsureLoaded();
-  return NewJavaText(env, CBuildConfig::Get().PrivacyPolicyUrl());
+  return NewJavaText(env, ViralXHost::getPrivacyPolicyUrl());
 }
 
-// True once the first screen is up.
 JNIEXPORT jboolean JNICALL Java_com_korvu_ViralX_ViralXBridge_isSceneReady(JNIEnv*, jclass) {
-  engine::Director* director = engine::Director::peekInstance();
-  return director && director->getRunningScene() ? JNI_TRUE : JNI_FALSE;
+  return ViralXHost::isSceneReady() ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -54,3 +54,15 @@ void Viral_openInAppSheetJNI(const char* appId);
 void Viral_openAppJNI(const char* packageName);
 void Viral_triggerNotificationJNI(const char* text, int number);
 void destroyViralXBridgeJNI();
+
+// What the host reports and asks (the natives of the phone host and the desktop services both
+// call these).
+namespace ViralXHost {
+void ViralOnRated();
+void ViralOnLiked();
+std::string getScreenShotPanelScore();
+std::string getScreenShotPanelTitle();
+std::string getAndroidAppId();
+std::string getPrivacyPolicyUrl();
+bool isSceneReady();
+}  // namespace ViralXHost

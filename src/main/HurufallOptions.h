@@ -18,6 +18,7 @@ struct HurufallOptions {
   std::string scriptFile;  // --script: player steps run on the launched game
   bool verbose = false;  // --verbose: every failed request and other detail lines on stderr
   bool javaHost = false;  // --host jvm: embed a JVM with the desktop host behind the bridges
+  bool desktopServices = true;  // --host desktop (the default): the built-in desktop services
   bool help = false;
 };
 

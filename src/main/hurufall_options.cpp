@@ -58,9 +58,11 @@ const char* HurufallUsage() {
          "  --script FILE      run a script of player steps on the game (see below); exit status\n"
          "                     0 when every step held, 1 naming the step that did not, 2 for a\n"
          "                     script that cannot be read\n"
-         "  --host jvm         run the desktop host (ads with a rewarded video, a development\n"
-         "                     Facebook login, Play Games, sharing) in an embedded JVM; without\n"
-         "                     it every call to the phone's services does nothing\n"
+         "  --host HOST        who answers the phone's services: desktop (the default: a rewarded\n"
+         "                     video, a Facebook login against the development server, sharing to\n"
+         "                     a file, pages in the browser, Play Games and analytics answered\n"
+         "                     locally), jvm (the Java desktop host in an embedded JVM) or none\n"
+         "                     (every call does nothing)\n"
          "  --help             show this text\n"
          "\n"
          "A script has one step a line; # starts a comment. Frames are sprite frame names\n"
@@ -118,11 +120,12 @@ bool ParseHurufallOptions(const std::vector<std::string>& args, HurufallOptions&
       options.autoplay = true;
     } else if (arg == "--host") {
       if (!value(text)) return false;
-      if (text != "jvm" && text != "none") {
-        error = "--host wants jvm or none (got \"" + text + "\")";
+      if (text != "desktop" && text != "jvm" && text != "none") {
+        error = "--host wants desktop, jvm or none (got \"" + text + "\")";
         return false;
       }
       options.javaHost = text == "jvm";
+      options.desktopServices = text == "desktop";
     } else if (arg == "--pack") {
       if (!value(text)) return false;
       char* end = nullptr;

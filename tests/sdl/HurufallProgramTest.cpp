@@ -61,7 +61,7 @@ TEST_F(HurufallProgramTest, CommandLineMistakesAreExplained) {
       {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
       {{"--config"}, "--config needs a value"},
       {{"--fullscreen"}, "unknown option"},
-      {{"--host", "android"}, "--host wants jvm or none"},
+      {{"--host", "android"}, "--host wants desktop, jvm or none"},
   };
   for (const Case& c : cases) {
     hftest::ProgramRun r = run(c.args);
@@ -94,6 +94,22 @@ TEST_F(HurufallProgramTest, TheDesktopHostAnswersTheBridgesOfAnUnattendedRound) 
   for (const char* line : {"desktop host started", "video: requested", "games: score"}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
   }
+}
+
+// Without options the built-in desktop services answer: no JVM, every call written as a line.
+TEST_F(HurufallProgramTest, TheDesktopServicesAnswerTheBridgesByDefault) {
+  hftest::ProgramRun r = run({"--headless", "--autoplay", "--data-dir", dir.file("data")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"[host] desktop services installed", "[host] AdMobX.requestRewardedVideo",
+                           "[host] AnalyticsX.reportEvent screen / boot /  / ", "[host] GameCenterX.submitScore",
+                           "[host] AdMobX.destroyAdMobXBridge"}) {
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_EQ(r.err.find("desktop host started"), std::string::npos) << "no JVM is started";
+  // And none at all when asked for none.
+  hftest::ProgramRun none = run({"--headless", "--seconds", "1", "--host", "none", "--data-dir", dir.file("data2")});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.err.find("[host]"), std::string::npos) << none.err;
 }
 
 // A loopback port nobody listens on: bound, read back and closed again.
@@ -152,7 +168,7 @@ TEST_F(HurufallProgramTest, HelpNamesEveryOption) {
   hftest::ProgramRun r = run({"--help"});
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--size WxH", "--data-dir DIR", "--resources DIR", "--config FILE", "--headless",
-                             "--seconds S", "--screenshot FILE", "--mute", "--verbose", "--host jvm"}) {
+                             "--seconds S", "--screenshot FILE", "--mute", "--verbose", "--host HOST"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

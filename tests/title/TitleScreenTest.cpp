@@ -266,6 +266,19 @@ TEST_F(Title, WaitCoverSpinsInStepsAndLeaves) {
   EXPECT_EQ(m_pcScene->getChildByTag(CCoverIAP::TAG), nullptr);
 }
 
+// A login that never answers must not lock the screen: the back key lifts the cover, and an
+// answer that still comes afterwards goes on without it.
+TEST_F(Title, WaitCoverLiftsOnTheBackKeyAndALateAnswerFindsNone) {
+  m_pcHUD->DisplayTitleScreen();
+  m_pcScene->addChild(CCoverIAP::create(), CCoverIAP::TAG, CCoverIAP::TAG);
+  static_cast<CCoverIAP*>(m_pcScene->getChildByTag(CCoverIAP::TAG))->OnKeyBack();
+  m_harness.advance(0.3f);
+  EXPECT_EQ(m_pcScene->getChildByTag(CCoverIAP::TAG), nullptr);
+  Record().OnFacebookLoginDone(ERRORQX::LOGIN_FAILED);
+  m_harness.advance(0.3f);
+  EXPECT_EQ(m_pcScene->getChildByTag(CCoverIAP::TAG), nullptr);
+}
+
 }  // namespace
 }  // namespace hftest
 
