@@ -12,6 +12,8 @@ class CKeyResponderLayer : public engine::Layer {
   // The button Enter presses, as a tap on it would: the dialog's main one (continue, OK, play).
   // Null (the default) when Enter does nothing here.
   virtual engine::Node* MainButton() const { return nullptr; }
+  // True while the layer fades out on its way off the screen: Enter looks past it.
+  virtual bool IsLeaving() const { return false; }
   // A letter or digit key pressed on this screen while no dialog is in front.
   virtual void OnKeyPlay(engine::KeyCode code) {}
 };

@@ -40,6 +40,15 @@ engine::Node* CKeypadLayer::FindTopDialog(engine::Node* screen) {
   return nullptr;
 }
 
+CKeyResponderLayer* CKeypadLayer::FindTopStayingDialog(engine::Node* screen) {
+  if (!screen) return nullptr;
+  for (int tag : DialogTagOrder()) {
+    auto* dialog = dynamic_cast<CKeyResponderLayer*>(screen->getChildByTag(tag));
+    if (dialog && !dialog->IsLeaving()) return dialog;
+  }
+  return nullptr;
+}
+
 bool CKeypadLayer::TapButton(engine::Node* button) {
   if (!button || !button->isRunning()) return false;
   for (const engine::Node* node = button; node; node = node->getParent()) {
@@ -68,8 +77,8 @@ void CKeypadLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
     // tap on it would.
     if (!CTransitionHelper::peekInstance()) return;
     engine::Node* screen = CTransitionHelper::GetCurrentSceneChild();
-    engine::Node* topDialog = FindTopDialog(screen);
-    auto* front = dynamic_cast<CKeyResponderLayer*>(topDialog ? topDialog : screen);
+    CKeyResponderLayer* front = FindTopStayingDialog(screen);
+    if (!front && !FindTopDialog(screen)) front = dynamic_cast<CKeyResponderLayer*>(screen);
     if (front) TapButton(front->MainButton());
     return;
   }

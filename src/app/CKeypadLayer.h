@@ -6,6 +6,8 @@
 
 #include "engine/scene/Layer.h"
 
+class CKeyResponderLayer;
+
 class CKeypadLayer : public engine::Layer {
  public:
   // The dialog tags in the order they are looked for; the first one present is the top dialog.
@@ -18,6 +20,9 @@ class CKeypadLayer : public engine::Layer {
 
   // The top dialog of a screen layer, or null.
   static engine::Node* FindTopDialog(engine::Node* screen);
+  // The same among the dialogs not already fading out (one that hands over to the next, as the
+  // continue offer does to its confirmation, stays a child while it fades).
+  static CKeyResponderLayer* FindTopStayingDialog(engine::Node* screen);
   // Touches the button down and up at its middle, through the touch path a finger takes; false
   // when it is not on screen.
   static bool TapButton(engine::Node* button);

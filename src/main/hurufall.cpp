@@ -208,9 +208,13 @@ int main(int argc, char** argv) {
 
   // The host must be up before the game sets its bridges up at launch.
   bool desktopServices = options.desktopServices;
-  if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
-    std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
-    desktopServices = true;
+  if (options.javaHost) {
+    if (CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
+      CDesktopJavaHost::DriveHostClock();
+    } else {
+      std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
+      desktopServices = true;
+    }
   }
   if (desktopServices) {
     CDesktopServices::SSettings services = CDesktopServices::DefaultSettings();
