@@ -55,6 +55,10 @@ class CPuzzleScene : public CKeyResponderLayer {
 
   void OnKeyBack() override;
   void OnKeyMenu() override {}
+  // Keyboard play: the key goes to the board while a round is open.
+  void OnKeyPlay(engine::KeyCode code) override;
+  // With no dialog in front, Enter plays again from the round's result panel.
+  engine::Node* MainButton() const override;
 
   // Stores the push token the host has handed over (set by the application, which holds it);
   // each new puzzle scene calls it once.

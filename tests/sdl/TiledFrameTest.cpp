@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backends/sdl/RasterQueue.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 
@@ -306,6 +307,47 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   }
   setRasterVectorPath(true);
   EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TiledFrameTest, WithinAChangedTileOnlyTheRowsTheChangeReachesAreDrawnAgain) {
+  // 64 × 64 pixels in tiles of 16 × 32; a dot one pixel lower each frame over a still background.
+  RasterQueue queue(1);
+  std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+  const RasterSurface surface{pixels.data(), 64, 64};
+  auto corner = [](float x, float y, uint8_t grey) {
+    RasterVertex v{};
+    v.x = x;
+    v.y = y;
+    v.c[0] = v.c[1] = v.c[2] = grey;
+    v.c[3] = 255;
+    return v;
+  };
+  auto frame = [&](float dotY) {
+    const uint8_t black[4] = {0, 0, 0, 255};
+    queue.clearTo(black);
+    queue.beginBatch(RasterClip{0, 0, 64, 64}, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    queue.addTriangle(corner(0, 0, 80), corner(64, 0, 80), corner(0, 64, 80));
+    queue.addTriangle(corner(0, 64, 80), corner(64, 0, 80), corner(64, 64, 80));
+    queue.addTriangle(corner(20, dotY, 250), corner(24, dotY, 250), corner(20, dotY + 4, 250));
+    queue.flush(surface, true);
+  };
+  frame(10);
+  EXPECT_EQ(queue.lastDrawnTiles(), queue.lastTileCount());
+  frame(11);
+  ASSERT_EQ(queue.lastDrawnAreas().size(), 1u);
+  const RasterClip drawn = queue.lastDrawnAreas()[0];
+  // The tile the dot is in, its whole width, the rows of the dot's old and new place (with a
+  // pixel of margin) and no others.
+  EXPECT_EQ(drawn.x0, 16);
+  EXPECT_EQ(drawn.x1, 32);
+  EXPECT_EQ(drawn.y0, 9);
+  EXPECT_EQ(drawn.y1, 17);
+  frame(11);
+  EXPECT_TRUE(queue.lastDrawnAreas().empty());
 }
 
 }  // namespace

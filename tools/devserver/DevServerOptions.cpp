@@ -34,8 +34,8 @@ const char* DevServerUsage() {
          "  --port N             port on 127.0.0.1 (default 8710; 0 picks a free one)\n"
          "  --port-file FILE     write the bound port there once listening\n"
          "  --db FILE            SQLite file of players and items (default devserver.sqlite; :memory:)\n"
-         "  --packs DIR          question pack word lists (default assets/packs of the source tree)\n"
-         "  --banners DIR        banner images (default assets/banners of the source tree)\n"
+         "  --packs DIR          question pack word lists (default packs/ of the game's resources)\n"
+         "  --banners DIR        banner images (default banners/ of the game's resources)\n"
          "  --config FILE        game settings file with the client word and id salt\n"
          "  --page-size N        entries per page of the pack list and words (default 20)\n"
          "  --log FILE           append one JSON line per request (no tokens)\n"
@@ -45,6 +45,8 @@ const char* DevServerUsage() {
          "  --fault-notjson P    share answered 200 with a body that is not JSON\n"
          "  --fault-wrongtype P  share answered with fields of the wrong JSON type\n"
          "  --fault-delay P      share delayed by --fault-delay-ms N before the answer\n"
+         "  --client-timeout S   seconds a client may keep a request waiting for its next bytes\n"
+         "                       before it is cut off (default 5)\n"
          "  --quiet              no line per request on standard error\n";
 }
 
@@ -81,6 +83,9 @@ bool ParseDevServerOptions(int argc, char** argv, DevServerOptions& out, std::st
       out.m_sConfig = value;
     } else if (flag == "--log") {
       out.m_sLog = value;
+    } else if (flag == "--client-timeout") {
+      ok = ParseWhole(value, 1, 300, number);
+      out.m_iClientTimeout = static_cast<int>(number);
     } else if (flag == "--page-size") {
       ok = ParseWhole(value, 1, 1000, number);
       out.m_iPageSize = static_cast<int>(number);

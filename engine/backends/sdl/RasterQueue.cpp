@@ -166,15 +166,27 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   if (reuse) {
     if (m_previousTiles.size() != static_cast<size_t>(m_tileCount)) m_previousTiles.assign(static_cast<size_t>(m_tileCount), 0);
     hashTiles();
+    m_tileAreas.resize(static_cast<size_t>(m_tileCount));
+    const bool entriesKnown = m_previousEntryStart.size() == static_cast<size_t>(m_tileCount) + 1;
     for (int tile = 0; tile < m_tileCount; ++tile) {
       const uint64_t hash = m_tileHashes[static_cast<size_t>(tile)] | 1u;  // never the "nothing yet" mark
-      if (m_previousTiles[static_cast<size_t>(tile)] == hash) continue;
-      m_previousTiles[static_cast<size_t>(tile)] = hash;
+      uint64_t& held = m_previousTiles[static_cast<size_t>(tile)];
+      if (held == hash) continue;
+      const RasterClip whole = tileArea(tile);
+      m_tileAreas[static_cast<size_t>(tile)] = held != 0 && entriesKnown ? changedArea(tile, whole) : whole;
+      held = hash;
       m_dirtyTiles.push_back(tile);
     }
+    m_previousEntries.swap(m_entries);
+    m_previousEntryStart.swap(m_entryStart);
   } else {
     m_previousTiles.clear();
-    for (int tile = 0; tile < m_tileCount; ++tile) m_dirtyTiles.push_back(tile);
+    m_previousEntryStart.clear();
+    m_tileAreas.resize(static_cast<size_t>(m_tileCount));
+    for (int tile = 0; tile < m_tileCount; ++tile) {
+      m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+      m_dirtyTiles.push_back(tile);
+    }
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   m_nextTile.store(0);
@@ -223,49 +235,123 @@ void RasterQueue::drawTiles() {
   }
 }
 
+RasterClip RasterQueue::tileArea(int tile) const {
+  const int column = tile % m_columns, row = tile / m_columns;
+  return RasterClip{column * m_tileWidth, row * m_tileHeight, std::min(m_surface.width, (column + 1) * m_tileWidth),
+                    std::min(m_surface.height, (row + 1) * m_tileHeight)};
+}
+
+RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole) const {
+  // The entries both frames share at the start and at the end draw the same pixels in the same
+  // order; a pixel that none of the others (old or new) can reach comes out as it was.
+  const TileEntry* before = m_previousEntries.data() + m_previousEntryStart[static_cast<size_t>(tile)];
+  const TileEntry* now = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
+  size_t beforeCount = m_previousEntryStart[static_cast<size_t>(tile) + 1] - m_previousEntryStart[static_cast<size_t>(tile)];
+  size_t nowCount = m_entryStart[static_cast<size_t>(tile) + 1] - m_entryStart[static_cast<size_t>(tile)];
+  size_t first = 0;
+  while (first < beforeCount && first < nowCount && before[first].hash == now[first].hash) ++first;
+  while (beforeCount > first && nowCount > first && before[beforeCount - 1].hash == now[nowCount - 1].hash) {
+    --beforeCount;
+    --nowCount;
+  }
+  RasterClip changed{whole.x1, whole.y1, whole.x0, whole.y0};
+  auto add = [&](const RasterClip& r) {
+    changed.x0 = std::min(changed.x0, r.x0);
+    changed.y0 = std::min(changed.y0, r.y0);
+    changed.x1 = std::max(changed.x1, r.x1);
+    changed.y1 = std::max(changed.y1, r.y1);
+  };
+  for (size_t i = first; i < beforeCount; ++i) add(before[i].reach);
+  for (size_t i = first; i < nowCount; ++i) add(now[i].reach);
+  changed.x0 = std::max(changed.x0, whole.x0);
+  changed.y0 = std::max(changed.y0, whole.y0);
+  changed.x1 = std::min(changed.x1, whole.x1);
+  changed.y1 = std::min(changed.y1, whole.y1);
+  // Nothing told apart (it cannot be, with different hashes): draw it all.
+  if (changed.x0 >= changed.x1 || changed.y0 >= changed.y1) return whole;
+  // Whole rows of the tile: a span's colours and texels are stepped from where the tile's row
+  // starts, so starting it elsewhere could round a pixel otherwise than a whole frame would.
+  changed.x0 = whole.x0;
+  changed.x1 = whole.x1;
+  return changed;
+}
+
 std::vector<RasterClip> RasterQueue::lastDrawnAreas() const {
   std::vector<RasterClip> areas;
   for (int row = 0; row < m_rows; ++row) {
     for (int column = 0; column < m_columns; ++column) {
-      if (static_cast<size_t>(row * m_columns + column) >= m_tileDrawn.size() || !m_tileDrawn[row * m_columns + column]) {
-        continue;
+      const size_t tile = static_cast<size_t>(row * m_columns + column);
+      if (tile >= m_tileDrawn.size() || !m_tileDrawn[tile] || tile >= m_tileAreas.size()) continue;
+      const RasterClip& r = m_tileAreas[tile];
+      // Side by side with the last one, the same rows: one rectangle.
+      if (!areas.empty() && areas.back().x1 == r.x0 && areas.back().y0 == r.y0 && areas.back().y1 == r.y1) {
+        areas.back().x1 = r.x1;
+      } else {
+        areas.push_back(r);
       }
-      int end = column;
-      while (end + 1 < m_columns && m_tileDrawn[row * m_columns + end + 1]) ++end;
-      areas.push_back(RasterClip{column * m_tileWidth, row * m_tileHeight,
-                                 std::min(m_surface.width, (end + 1) * m_tileWidth),
-                                 std::min(m_surface.height, (row + 1) * m_tileHeight)});
-      column = end;
     }
   }
   return areas;
 }
 
 void RasterQueue::hashTiles() {
-  // Each tile's hash runs over the clear colour and every triangle that may touch it, in order.
+  // Each tile's hash runs over the clear colour and every triangle that may touch it, in order;
+  // the same go into the tile's entries, with the pixels each may reach.
   const uint64_t start = mix(0x3C6EF372FE94F82Bull, static_cast<uint64_t>(m_clearPending) << 32 |
                                                         static_cast<uint64_t>(m_clearColour[0]) |
                                                         static_cast<uint64_t>(m_clearColour[1]) << 8 |
                                                         static_cast<uint64_t>(m_clearColour[2]) << 16 |
                                                         static_cast<uint64_t>(m_clearColour[3]) << 24);
   m_tileHashes.assign(static_cast<size_t>(m_tileCount), start);
+  // Entries counted per tile first, then laid out tile after tile.
+  m_entryStart.assign(static_cast<size_t>(m_tileCount) + 1, 1);  // the clear's
+  m_entryStart.back() = 0;
+  for (const TriangleInfo& info : m_triangles) {
+    for (int row = info.row0; row <= info.row1; ++row) {
+      for (int column = info.column0; column <= info.column1; ++column) ++m_entryStart[static_cast<size_t>(row * m_columns + column)];
+    }
+  }
+  uint32_t total = 0;
+  for (int tile = 0; tile <= m_tileCount; ++tile) {
+    const uint32_t count = m_entryStart[static_cast<size_t>(tile)];
+    m_entryStart[static_cast<size_t>(tile)] = total;
+    total += count;
+  }
+  m_entries.resize(total);
+  std::vector<uint32_t>& fill = m_fillCursor;
+  fill.assign(m_entryStart.begin(), m_entryStart.end() - 1);
+  for (int tile = 0; tile < m_tileCount; ++tile) m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{start, tileArea(tile)};
   for (const Batch& batch : m_batches) {
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
+      if (info.row1 < info.row0 || info.column1 < info.column0) continue;
+      const uint64_t hash = mix(batch.hash, info.hash);
+      const RasterClip reach = reachOf(t);
       for (int row = info.row0; row <= info.row1; ++row) {
         for (int column = info.column0; column <= info.column1; ++column) {
-          uint64_t& h = m_tileHashes[static_cast<size_t>(row * m_columns + column)];
+          const size_t tile = static_cast<size_t>(row * m_columns + column);
+          uint64_t& h = m_tileHashes[tile];
           h = mix(mix(h, batch.hash), info.hash);
+          m_entries[fill[tile]++] = TileEntry{hash, reach};
         }
       }
     }
   }
 }
 
+RasterClip RasterQueue::reachOf(size_t triangle) const {
+  // Its bounding box, one pixel of margin each side, within the surface.
+  const RasterVertex* v = &m_vertices[triangle * 3];
+  const float left = std::min({v[0].x, v[1].x, v[2].x}), right = std::max({v[0].x, v[1].x, v[2].x});
+  const float top = std::min({v[0].y, v[1].y, v[2].y}), bottom = std::max({v[0].y, v[1].y, v[2].y});
+  auto clamp = [](float f, int high) { return static_cast<int>(std::min(std::max(f, 0.0f), static_cast<float>(high))); };
+  return RasterClip{clamp(std::floor(left) - 1.0f, m_surface.width), clamp(std::floor(top) - 1.0f, m_surface.height),
+                    clamp(std::ceil(right) + 2.0f, m_surface.width), clamp(std::ceil(bottom) + 2.0f, m_surface.height)};
+}
+
 void RasterQueue::drawTile(int tile) {
   const int column = tile % m_columns, row = tile / m_columns;
-  const RasterClip area{column * m_tileWidth, row * m_tileHeight, std::min(m_surface.width, (column + 1) * m_tileWidth),
-                        std::min(m_surface.height, (row + 1) * m_tileHeight)};
+  const RasterClip area = m_tileAreas[static_cast<size_t>(tile)];
   auto touches = [&](const TriangleInfo& info) {
     return column >= info.column0 && column <= info.column1 && row >= info.row0 && row <= info.row1;
   };

@@ -6,7 +6,8 @@
 //
 // A tile whose triangles, textures and clear colour are exactly those of the last frame already
 // holds its pixels and is left alone: an idle screen with one small animation costs that
-// animation, not the whole screen.
+// animation, not the whole screen. Within a tile that changed, only the rows the changed
+// triangles could reach (in their old and new places) are drawn again.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -56,7 +57,8 @@ class RasterQueue {
   // Tiles the last flush drew and of how many (for statistics and tests).
   int lastDrawnTiles() const { return static_cast<int>(m_dirtyTiles.size()); }
   int lastTileCount() const { return m_tileCount; }
-  // The pixel rectangles of the tiles the last flush drew, neighbours in a row joined.
+  // The pixel rectangles the last flush drew (parts of tiles, or whole ones with neighbours in a
+  // row joined).
   std::vector<RasterClip> lastDrawnAreas() const;
 
  private:
@@ -76,7 +78,19 @@ class RasterQueue {
     RasterClip opaque;
   };
 
+  // What a tile is drawn from, in order, for telling which of its pixels changed: the clear
+  // first, then each triangle that may touch it, with the pixels it may reach.
+  struct TileEntry {
+    uint64_t hash;
+    RasterClip reach;
+  };
+
   void layOutTiles(const RasterSurface& surface);
+  // The part of a tile whose pixels may differ from what it holds (the whole tile when unknown).
+  RasterClip changedArea(int tile, const RasterClip& whole) const;
+  RasterClip tileArea(int tile) const;
+  // The pixels a queued triangle may reach.
+  RasterClip reachOf(size_t triangle) const;
   void drawTiles();
   void drawTile(int tile);
   void hashTiles();
@@ -99,6 +113,11 @@ class RasterQueue {
   std::vector<int> m_dirtyTiles;  // the tiles to draw
   std::atomic<int> m_nextTile{0};  // into m_dirtyTiles
   std::vector<uint8_t> m_tileDrawn;  // per tile, by the last flush
+  std::vector<RasterClip> m_tileAreas;  // per tile, the pixels the last flush drew of it
+  // This flush's and the last one's entries, tile by tile (tile t's from start[t] to start[t+1]).
+  std::vector<TileEntry> m_entries, m_previousEntries;
+  std::vector<uint32_t> m_entryStart, m_previousEntryStart;
+  std::vector<uint32_t> m_fillCursor;
 
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;
