@@ -2,7 +2,7 @@
 
 #include "game/CKeyResponderLayer.h"
 #include "game/CKeypadLayer.h"
-#include "app/RoundTouches.h"
+#include "game/RoundTouches.h"
 #include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/base/Log.h"

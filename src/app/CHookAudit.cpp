@@ -1,6 +1,6 @@
 #include "app/CHookAudit.h"
 
-#include "app/RoundTouches.h"
+#include "game/RoundTouches.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "game/CDialogBase.h"

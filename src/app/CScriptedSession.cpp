@@ -12,7 +12,7 @@
 #include "app/CHookAudit.h"
 #include "app/CScreenProbe.h"
 #include "game/CTransitionHelper.h"
-#include "app/RoundTouches.h"
+#include "game/RoundTouches.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"

@@ -2,7 +2,7 @@
 
 #include "game/CKeyResponderLayer.h"
 #include "game/CTransitionHelper.h"
-#include "app/RoundTouches.h"
+#include "game/RoundTouches.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"

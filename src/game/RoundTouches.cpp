@@ -1,4 +1,4 @@
-#include "app/RoundTouches.h"
+#include "game/RoundTouches.h"
 
 #include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
