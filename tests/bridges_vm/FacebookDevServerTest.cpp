@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/CRecordWiring.h"
 #include "bridges/FacebookX.h"
 #include "server/FormEncoding.h"
 #include "tests/bridges_vm/TestHost.h"
@@ -15,6 +16,7 @@ namespace {
 class FacebookDevServerTest : public DevServerClientFixture {
  protected:
   void SetUp() override {
+    CRecordWiring::Install();  // the record reaches the bridges as in the game
     DevServerClientFixture::SetUp();
     testhost::Reset();
     testhost::Calls();

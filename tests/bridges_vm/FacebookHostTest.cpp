@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CRecordWiring.h"
 #include "bridges/FacebookX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
@@ -50,6 +51,7 @@ class FacebookHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(engine::JniHelper::getEnv(), nullptr);
+    CRecordWiring::Install();  // the record reaches the bridges as in the game
     testhost::Reset();
     Calls();
     ASSERT_TRUE(m_dir.valid());

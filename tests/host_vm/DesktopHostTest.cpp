@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CRecordWiring.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
 #include "bridges/CDesktopJavaHost.h"
@@ -92,6 +93,7 @@ class WatchingDelegate : public AdMobXDelegate {
 class DesktopHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CRecordWiring::Install();  // the record reaches the bridges as in the game
     ASSERT_TRUE(m_dir.valid());
     engine::FileUtils::destroyInstance();
     engine::FileUtils::getInstance()->setWritablePath(m_dir.file("files/"));

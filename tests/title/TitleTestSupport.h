@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CRecordWiring.h"
 #include "game/CDialogPurchaseHeart.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -21,6 +22,7 @@ inline bool g_bTitleTestFacebookLoggedIn = false;
 class TitleTest : public HudTest {
  protected:
   void SetUp() override {
+    CRecordWiring::Install();  // the record reaches the bridges and the screens as in the game
     g_bTitleTestFacebookLoggedIn = false;
     CPanelPaketSoalList::s_fnFacebookLoggedIn = [] { return g_bTitleTestFacebookLoggedIn; };
     CDialogBase::s_sServices = SDialogServices();
