@@ -71,7 +71,23 @@ enum class KeyCode : int {
   KEY_RIGHT_ARROW = 22,
   KEY_UP_ARROW = 23,
   KEY_DOWN_ARROW = 24,
+  // The digit and letter keys (the same code whatever the case or the keypad): KEY_0 + n, KEY_A + n.
+  KEY_0 = 30,
+  KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9,
+  KEY_A = 50,
+  KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M, KEY_N,
+  KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z,
 };
+
+// The letter of a letter key (0 for A .. 25 for Z), the digit of a digit key; -1 for other keys.
+inline int keyLetter(KeyCode code) {
+  const int n = static_cast<int>(code) - static_cast<int>(KeyCode::KEY_A);
+  return n >= 0 && n < 26 ? n : -1;
+}
+inline int keyDigit(KeyCode code) {
+  const int n = static_cast<int>(code) - static_cast<int>(KeyCode::KEY_0);
+  return n >= 0 && n < 10 ? n : -1;
+}
 
 class EventKeyboard : public Event {
  public:

@@ -101,3 +101,5 @@ void CDialogExit::RemoveSoon() {
   m_bClosing = true;
   scheduleOnce([this](float) { removeFromParent(); }, REMOVE_DELAY, "RemoveDialogExit");
 }
+
+engine::Node* CDialogExit::MainButton() const { return m_pcPlayButton; }

@@ -19,6 +19,7 @@ class CDialogExit : public CKeyResponderLayer {
   ~CDialogExit() override;
 
   void OnKeyBack() override;
+  engine::Node* MainButton() const override;  // play on
   void MCB_Play();
   void MCB_Exit();
 

@@ -77,14 +77,6 @@ bool SameValue(const engine::Value& value, const std::string& expected) {
   return false;
 }
 
-bool KeyFor(const std::string& name, engine::KeyCode* code) {
-  if (name == "back") *code = engine::KeyCode::KEY_BACK;
-  else if (name == "menu") *code = engine::KeyCode::KEY_MENU;
-  else if (name == "enter") *code = engine::KeyCode::KEY_RETURN;
-  else if (name == "space") *code = engine::KeyCode::KEY_SPACE;
-  else return false;
-  return true;
-}
 
 // A value for the record as a script writes it: true/false, an integer (`now`, `now-N` and
 // `now+N` counted from the session's wall clock), a real, or else the text itself.
@@ -190,7 +182,7 @@ void CScriptedSession::BeforeFrame(float dt) {
     m_bStepStarted = false;
     const EKind kind = step.m_eKind;
     const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
-                       kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play ||
+                       kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play || kind == EKind::PlayKeys ||
                        kind == EKind::Until || kind == EKind::Miss || kind == EKind::Comic;
     if (acted) return;
   }
@@ -211,6 +203,8 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
     case EKind::Drag:
       return Drag(step, dt);
     case EKind::Play:
+      return Play(step, dt);
+    case EKind::PlayKeys:
       return Play(step, dt);
     case EKind::Miss:
       return Miss(dt);
@@ -327,7 +321,24 @@ CScriptedSession::EOutcome CScriptedSession::Drag(const SScriptStep& step, float
   return EOutcome::Done;
 }
 
+// The key that plays the round on: `1` for the start tile and, after a paid continue, for the
+// continue tile (they lie across the columns), else the letter of the expected tile once it shows;
+// empty while there is none.
+static std::string ExpectedKey(const CPuzzleBoardLayer& board, const CPuzzleUserData& model) {
+  if (!board.m_bPlaying || board.m_iExtendState == 1) return "1";
+  for (const STileEntity* tile : model.m_vTileEntities) {
+    engine::Vec2 centre;
+    if (!tile->m_bAnswer || tile->m_iRow != model.m_iExpectedRow || tile->m_eType < K_TILE_TYPE_LETTER_A ||
+        tile->m_eType > K_TILE_TYPE_LETTER_Z || !roundtouch::TileCentreOnScreen(tile, &centre)) {
+      continue;
+    }
+    return std::string(1, static_cast<char>('a' + (tile->m_eType - K_TILE_TYPE_LETTER_A)));
+  }
+  return std::string();
+}
+
 CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float dt) {
+  const bool keys = step.m_eKind == EKind::PlayKeys;
   m_dInStep += dt;
   m_dSinceTap += dt;
   // `play S FRAME` plays until FRAME comes where a tap would reach it (a distractor, say).
@@ -346,16 +357,30 @@ CScriptedSession::EOutcome CScriptedSession::Play(const SScriptStep& step, float
   }
   CPuzzleScene* scene = roundtouch::RunningPuzzleScene();
   CPuzzleBoardLayer* board = scene ? scene->GetPuzzleBoardLayer() : nullptr;
-  if (!board) return Fail("there is no round to play");
+  CPuzzleUserData* model = CAppDataAccessHelper::m_pcPuzzleUserData;
+  if (!board || !model) return Fail("there is no round to play");
   if (m_dSinceTap < kTapInterval || scene->IsPlayTriggered()) return EOutcome::Continue;
-  // A tutorial page stops the round until it is read: the player turns it and plays on.
+  // A tutorial page stops the round until it is read: the player turns it (a tap, or Enter) and
+  // plays on.
   for (const char* button : {"ui_tutorial_button_lanjut.png", "ui_tutorial_button_oke.png"}) {
     for (const SProbeNode& node : CScreenProbe::FrameNodes(button)) {
       if (!node.m_bReachable) continue;
-      roundtouch::TapAt(node.m_vCentre, m_iTouchId++);
+      if (keys) {
+        PressKey("enter");
+      } else {
+        roundtouch::TapAt(node.m_vCentre, m_iTouchId++);
+      }
       m_dSinceTap = 0;
       return EOutcome::Continue;
     }
+  }
+  if (keys) {
+    const std::string key = ExpectedKey(*board, *model);
+    if (!key.empty() && !board->m_bGameOver) {
+      PressKey(key);
+      m_dSinceTap = 0;
+    }
+    return EOutcome::Continue;
   }
   // After a paid continue the round waits for its continue tile, as it waits for the start tile.
   const bool tapped = !board->m_bPlaying             ? roundtouch::TapStartTile(m_iTouchId)
@@ -404,12 +429,32 @@ CScriptedSession::EOutcome CScriptedSession::Comic(float dt) {
   return EOutcome::Continue;
 }
 
-CScriptedSession::EOutcome CScriptedSession::Key(const SScriptStep& step) {
-  engine::KeyCode code = engine::KeyCode::KEY_NONE;
-  if (!KeyFor(step.m_sName, &code)) return Fail("unknown key \"" + step.m_sName + "\"");
+engine::KeyCode ScriptKeyCode(const std::string& name) {
+  using engine::KeyCode;
+  if (name == "back") return KeyCode::KEY_BACK;
+  if (name == "menu") return KeyCode::KEY_MENU;
+  if (name == "enter") return KeyCode::KEY_RETURN;
+  if (name == "space") return KeyCode::KEY_SPACE;
+  if (name.size() != 1) return KeyCode::KEY_NONE;
+  const char c = name[0];
+  if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (c - 'a'));
+  if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (c - 'A'));
+  if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (c - '0'));
+  return KeyCode::KEY_NONE;
+}
+
+bool CScriptedSession::PressKey(const std::string& name) {
+  if (m_sHooks.m_fnKey) return m_sHooks.m_fnKey(name);
+  const engine::KeyCode code = ScriptKeyCode(name);
+  if (code == engine::KeyCode::KEY_NONE) return false;
   engine::Director* director = engine::Director::getInstance();
   director->handleKeyPressed(code);
   director->handleKeyReleased(code);
+  return true;
+}
+
+CScriptedSession::EOutcome CScriptedSession::Key(const SScriptStep& step) {
+  if (!PressKey(step.m_sName)) return Fail("unknown key \"" + step.m_sName + "\"");
   return EOutcome::Done;
 }
 

@@ -12,16 +12,24 @@
 #include <vector>
 
 #include "app/ScriptSteps.h"
+#include "engine/events/Event.h"
 
 struct SScriptedSessionHooks {
   // Writes the screen as PNG; unset where nothing is drawn.
   std::function<bool(const std::string& path)> m_fnScreenshot;
   // Hands an event to the desktop services; false with the reason when it is not known.
   std::function<bool(const std::string& event, std::string* error)> m_fnHostEvent;
+  // Presses and releases the named key (see ScriptKeyCode) the way the host's own key events come
+  // in; false for a name it does not know. Unset: the engine key goes to the Director directly.
+  std::function<bool(const std::string& name)> m_fnKey;
   // The custom events the host dispatches when the app leaves the screen and comes back.
   std::string m_sBackgroundEvent = "hf_enter_background";
   std::string m_sForegroundEvent = "hf_enter_foreground";
 };
+
+// The engine key of a script's key name: back, menu, enter, space, a letter (either case) or a
+// digit; KEY_NONE for anything else.
+engine::KeyCode ScriptKeyCode(const std::string& name);
 
 class CScriptedSession {
  public:
@@ -50,7 +58,10 @@ class CScriptedSession {
   EOutcome Tap(const SScriptStep& step);
   EOutcome TapAt(const SScriptStep& step);
   EOutcome Drag(const SScriptStep& step, float dt);
+  // play and play-keys: taps, or the keyboard alone.
   EOutcome Play(const SScriptStep& step, float dt);
+  // A key pressed and released (through the host's hook when it has one); false when unknown.
+  bool PressKey(const std::string& name);
   EOutcome Miss(float dt);
   EOutcome Comic(float dt);
   EOutcome Key(const SScriptStep& step);

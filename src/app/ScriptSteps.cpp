@@ -120,8 +120,8 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
     step.m_dSeconds = 0.3;
     return n < 6 || seconds(5);
   }
-  if (verb == "play") {
-    step.m_eKind = EKind::Play;
+  if (verb == "play" || verb == "play-keys") {
+    step.m_eKind = verb == "play" ? EKind::Play : EKind::PlayKeys;
     if (!argc(1, 2)) return false;
     if (n == 3) step.m_sName = w[2];
     return seconds(1);

@@ -15,10 +15,13 @@
 //                          tutorial pages that come up meanwhile; with FRAME it stops as soon
 //                          as a node drawn with FRAME is where a tap would reach it (fails if none
 //                          comes within S s)
+//   play-keys S [FRAME]    the same with the keyboard alone: the expected tile's letter key, a
+//                          column key for the start and continue tiles, Enter for tutorial pages
 //   miss                   the scripted player lets the next expected tile fall past the bottom
 //                          (done once the round reacts: the continue offer on its way, or the end)
 //   comic                  taps through the opening comic when it is shown (nothing otherwise)
-//   key NAME               back, menu, enter, space, a letter or a digit, as a key press and release
+//   key NAME               back, menu, enter, space, a letter or a digit, as a key press and
+//                          release coming in the way the desktop's key events do
 //   background, foreground the app leaves the screen and comes back
 //   clock +S               the wall clock moves S seconds forward
 //   set KEY VALUE          the player record holds VALUE under KEY, as if a save file had it:
@@ -40,7 +43,7 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Drag, Play, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
+    Wait, Until, Tap, TapAt, Drag, Play, PlayKeys, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectNoText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;

@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "engine/platform/ResourceFolders.h"
+#include "bridges/AdMobX.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 
 #if defined(HF_HAVE_JNI) && HF_HAVE_JNI
 #include <dlfcn.h>
@@ -16,6 +20,19 @@
 
 namespace {
 bool g_bStarted = false;
+
+// The scheduler's target for the host's clock.
+class HostClock : public engine::Ref {};
+HostClock* g_pClock = nullptr;
+
+void StopHostClock() {
+  if (!g_pClock) return;
+  if (engine::Director* director = engine::Director::peekInstance()) {
+    director->getScheduler()->unscheduleAllForTarget(g_pClock);
+  }
+  g_pClock->release();
+  g_pClock = nullptr;
+}
 
 std::string FromEnvironment(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
@@ -32,6 +49,14 @@ CDesktopJavaHost::Settings CDesktopJavaHost::DefaultSettings() {
 }
 
 bool CDesktopJavaHost::IsRunning() { return engine::JniHelper::getJavaVM() != nullptr && g_bStarted; }
+
+void CDesktopJavaHost::DriveHostClock() {
+  if (g_pClock || !IsRunning()) return;
+  g_pClock = new HostClock();
+  engine::Director::getInstance()->getScheduler()->scheduleUpdate(g_pClock, 0, false, [](float dt) {
+    if (CDesktopJavaHost::IsRunning()) AdMobX::sharedAdMobX()->update(dt);
+  });
+}
 
 #if defined(HF_HAVE_JNI) && HF_HAVE_JNI
 
@@ -104,6 +129,7 @@ bool CDesktopJavaHost::Start(const Settings& settings) {
 }
 
 void CDesktopJavaHost::Stop() {
+  StopHostClock();
   JavaVM* vm = engine::JniHelper::getJavaVM();
   engine::JniHelper::setJavaVM(nullptr);
   if (vm && g_bStarted) vm->DestroyJavaVM();
@@ -118,6 +144,6 @@ bool CDesktopJavaHost::CreateJavaVM(const Settings&) {
 
 bool CDesktopJavaHost::Start(const Settings& settings) { return CreateJavaVM(settings); }
 
-void CDesktopJavaHost::Stop() {}
+void CDesktopJavaHost::Stop() { StopHostClock(); }
 
 #endif

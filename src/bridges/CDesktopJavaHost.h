@@ -27,6 +27,10 @@ class CDesktopJavaHost {
   // programs that bring Java classes of their own, such as the JNI tests).
   static bool CreateJavaVM(const Settings& settings);
   static bool IsRunning();
+  // Gives the host its clock: the ad bridge's update(dt) with every frame's game time, from the
+  // Director's scheduler. The game itself ticks the ad bridge only while a banner or box is shown
+  // (none is, in this game), so without this the host's rewarded video would never get ready.
+  static void DriveHostClock();
   // Lets go of the VM (waits for the threads it knows to end).
   static void Stop();
 };

@@ -64,6 +64,7 @@ class CDialogBase : public CKeyResponderLayer {
   static CMenuItemSpriteBounce* BounceButton(const std::string& frameName, std::function<void()> action);
 
   bool IsClosing() const { return m_bClosing; }
+  bool IsLeaving() const override { return m_bClosing; }
 
  protected:
   CDialogBase() = default;

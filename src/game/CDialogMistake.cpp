@@ -33,3 +33,5 @@ void CDialogMistake::MCB_Close() {
   // Straight on to the continue offer: the mistake already waited for the player's "oke".
   if (CPuzzleBoardLayer* board = RunningBoard()) board->ExtendOffer(true);
 }
+
+engine::Node* CDialogMistake::MainButton() const { return m_pcCloseButton; }

@@ -12,6 +12,7 @@ class CDialogMistake : public CDialogBase {
 
   void MCB_Close();
   void OnKeyBack() override { MCB_Close(); }
+  engine::Node* MainButton() const override;  // OK
 
   CMenuItemSpriteBounce* m_pcCloseButton = nullptr;
 };

@@ -259,3 +259,7 @@ void CDialogPlayExtend2::MCB_Extend() {
   RewardedVideoExtend();
   Report("button", "continue2");
 }
+
+engine::Node* CDialogPlayExtend::MainButton() const { return m_pcContinueButton; }
+
+engine::Node* CDialogPlayExtend2::MainButton() const { return m_pcYesButton; }

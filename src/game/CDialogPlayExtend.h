@@ -50,6 +50,7 @@ class CDialogPlayExtend : public CDialogPlayExtendBase {
 
   void MCB_Extend();
   void MCB_SponsorLink();
+  engine::Node* MainButton() const override;  // continue (lit once a video is ready)
   // A rewarded video became available while the offer is open.
   void PokeButtonVideoAds();
   void update(float dt) override;
@@ -78,6 +79,7 @@ class CDialogPlayExtend2 : public CDialogPlayExtendBase {
   bool init() override;
 
   void MCB_Extend();
+  engine::Node* MainButton() const override;  // yes, watch the video
 
   CMenuItemSpriteBounce* m_pcYesButton = nullptr;
   CMenuItemSpriteBounce* m_pcNoButton = nullptr;

@@ -46,3 +46,5 @@ void CDialogPlayPause::MCB_Quit() {
   if (CPuzzleHUD* hud = RunningHUD()) hud->MCB_PlayExit();
   PlaySound(TAP_SOUND);
 }
+
+engine::Node* CDialogPlayPause::MainButton() const { return m_pcContinueButton; }

@@ -13,6 +13,7 @@ class CDialogPlayPause : public CDialogBase {
   void MCB_Continue();
   void MCB_Quit();
   void OnKeyBack() override { MCB_Continue(); }
+  engine::Node* MainButton() const override;  // continue
 
   CMenuItemSpriteBounce* m_pcContinueButton = nullptr;
   CMenuItemSpriteBounce* m_pcQuitButton = nullptr;

@@ -118,3 +118,5 @@ void CDialogPlayerLevelUp::MCB_Close(engine::Ref* sender) {
   if (!FadeOutAndRemove([] { InterstitialShow("score_layer", false); })) return;
   PlaySound(TAP_SOUND);
 }
+
+engine::Node* CDialogPlayerLevelUp::MainButton() const { return m_pcCloseButton; }

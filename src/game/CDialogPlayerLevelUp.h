@@ -25,6 +25,7 @@ class CDialogPlayerLevelUp : public CDialogBase {
   void MCB_Share(engine::Ref* sender);
   void MCB_Close(engine::Ref* sender);
   void OnKeyBack() override { MCB_Close(nullptr); }
+  engine::Node* MainButton() const override;  // OK
 
   int m_iLevelBefore = 0;
   int m_iLevelAfter = 0;

@@ -28,11 +28,22 @@ const CDialogTutorial::SPage kHowToPlay[CDialogTutorial::HOW_TO_PLAY_STEPS] = {
     {"ui_tutorial_cara1.png", "2. Lihat soal yang\ntertera"},
     {"ui_tutorial_cara2.png", "3. Tap huruf yang tepat\nsesuai dengan soal"},
 };
+// The same steps where a keyboard plays too.
+const CDialogTutorial::SPage kHowToPlayKeyboard[CDialogTutorial::HOW_TO_PLAY_STEPS] = {
+    {"ui_tutorial_cara0.png", "1. Pencet tombol start\natau tombol 1-4"},
+    {"ui_tutorial_cara1.png", "2. Lihat soal yang\ntertera"},
+    {"ui_tutorial_cara2.png", "3. Tap atau ketik huruf\nyang tepat sesuai soal"},
+};
+const CDialogTutorial::SPage* HowToPlaySteps() {
+  return CDialogTutorial::KeyboardHints() ? kHowToPlayKeyboard : kHowToPlay;
+}
 // Where the second and third step pictures sit (the first sits with the title page layout).
 constexpr float kStepPictureY[CDialogTutorial::HOW_TO_PLAY_STEPS] = {439, 355, 375};
 
 float Whole(float points) { return static_cast<float>(static_cast<int>(points)); }
 }  // namespace
+
+bool CDialogTutorial::s_bKeyboardHints = false;
 
 const CDialogTutorial::SPage* CDialogTutorial::Page(K_TUTORIAL_TYPE type) {
   if (type < K_TUTORIAL_TYPE_ALPHABET || type > K_TUTORIAL_TYPE_CHALLENGE_4TILES) return nullptr;
@@ -42,7 +53,7 @@ const CDialogTutorial::SPage* CDialogTutorial::Page(K_TUTORIAL_TYPE type) {
 const CDialogTutorial::SPage& CDialogTutorial::HowToPlayStep(int step) {
   if (step < 0) step = 0;
   if (step >= HOW_TO_PLAY_STEPS) step = HOW_TO_PLAY_STEPS - 1;
-  return kHowToPlay[step];
+  return HowToPlaySteps()[step];
 }
 
 CDialogTutorial* CDialogTutorial::createDialog(K_TUTORIAL_TYPE type) {
@@ -99,10 +110,10 @@ bool CDialogTutorial::initTutorial(K_TUTORIAL_TYPE type) {
   engine::Label* title = CCustomUI::CreateLabel("Cara Memulai Permainan", ui->m_fdTutorialTitle);
   title->setPosition(width / 2, 740 / s);
   m_pcBoardSprite->addChild(title);
-  m_pcStepLabel = CCustomUI::CreateLabel(kHowToPlay[0].m_szText, ui->m_fdTutorialAccent);
+  m_pcStepLabel = CCustomUI::CreateLabel(HowToPlayStep(0).m_szText, ui->m_fdTutorialAccent);
   m_pcStepLabel->setPosition(width / 2, 666 / s);
   m_pcBoardSprite->addChild(m_pcStepLabel);
-  ShowStepPicture(kHowToPlay[0].m_szPicture, kStepPictureY[0] / s);
+  ShowStepPicture(HowToPlayStep(0).m_szPicture, kStepPictureY[0] / s);
   return true;
 }
 
@@ -117,8 +128,8 @@ void CDialogTutorial::MCB_Next() {
   // Only the how-to-play page has steps, and its last step has no "next".
   if (m_bClosing || !m_pcNextButton || m_iStep >= HOW_TO_PLAY_STEPS - 1) return;
   ++m_iStep;
-  m_pcStepLabel->setString(kHowToPlay[m_iStep].m_szText);
-  ShowStepPicture(kHowToPlay[m_iStep].m_szPicture, kStepPictureY[m_iStep] / m_fScale);
+  m_pcStepLabel->setString(HowToPlayStep(m_iStep).m_szText);
+  ShowStepPicture(HowToPlayStep(m_iStep).m_szPicture, kStepPictureY[m_iStep] / m_fScale);
   if (m_iStep == HOW_TO_PLAY_STEPS - 1) {
     m_pcNextButton->setVisible(false);
     m_pcNextButton->setEnabled(false);
@@ -130,6 +141,19 @@ void CDialogTutorial::MCB_Next() {
 void CDialogTutorial::MCB_Close() {
   if (!FadeOutAndRemove()) return;
   PlaySound(TAP_SOUND);
+}
+
+engine::Node* CDialogTutorial::MainButton() const {
+  const CDialogTutorial* top = m_bClosing ? nullptr : this;
+  if (const engine::Node* parent = getParent()) {
+    for (engine::Node* child : parent->getChildren()) {
+      auto* page = dynamic_cast<const CDialogTutorial*>(child);
+      if (page && !page->IsClosing()) top = page;
+    }
+  }
+  if (!top) return nullptr;
+  if (top->m_pcNextButton && top->m_pcNextButton->isVisible()) return top->m_pcNextButton;
+  return top->m_pcCloseButton;
 }
 
 void CDialogTutorial::OnKeyBack() {

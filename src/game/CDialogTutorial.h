@@ -25,6 +25,9 @@ class CDialogTutorial : public CDialogBase {
   static const SPage* Page(K_TUTORIAL_TYPE type);
   // The how-to-play step (0 to 2): its text and picture.
   static const SPage& HowToPlayStep(int step);
+  // Where a keyboard plays too (the desktop), the how-to-play steps say which keys do what.
+  static void SetKeyboardHints(bool keyboard) { s_bKeyboardHints = keyboard; }
+  static bool KeyboardHints() { return s_bKeyboardHints; }
 
   static CDialogTutorial* createDialog(K_TUTORIAL_TYPE type);
   bool initTutorial(K_TUTORIAL_TYPE type);
@@ -33,6 +36,8 @@ class CDialogTutorial : public CDialogBase {
   void MCB_Close();
   // Pages opened together stack up; the back key closes the topmost one still open.
   void OnKeyBack() override;
+  // The topmost open page's next button while it has more steps, else its OK.
+  engine::Node* MainButton() const override;
 
   K_TUTORIAL_TYPE m_eType = K_TUTORIAL_TYPE_HOW_TO_PLAY;
   int m_iStep = 0;
@@ -43,5 +48,6 @@ class CDialogTutorial : public CDialogBase {
   engine::Sprite* m_pcBoardSprite = nullptr;
 
  private:
+  static bool s_bKeyboardHints;
   void ShowStepPicture(const char* frame, float y);
 };

@@ -2,6 +2,7 @@
 #include "ui/HookList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -302,6 +303,97 @@ STileEntity* CPuzzleBoardLayer::FindTileUnderHeldTouch(int type) const {
     }
   }
   return nullptr;
+}
+
+// --- keys ----------------------------------------------------------------------------------------
+
+bool CPuzzleBoardLayer::VisibleTouchPoint(const STileEntity* tile, engine::Vec2* world) const {
+  if (tile->m_eType == K_TILE_TYPE_SPENT || !tile->m_pcNode || !tile->m_pcNode->getParent() ||
+      !tile->m_pcNode->isVisible() || !getParent()) {
+    return false;
+  }
+  const engine::Node* holderParent = tile->m_pcNode->getParent();
+  const engine::Rect box = tile->m_pcNode->getBoundingBox();
+  engine::Vec2 low = holderParent->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
+  engine::Vec2 high = holderParent->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+  // Only the part inside the board can be touched: a tile still coming in at the top, or going out
+  // at the bottom, is touched where it shows.
+  const engine::Rect board = getBoundingBox();
+  const engine::Vec2 boardLow = getParent()->convertToWorldSpace(engine::Vec2(board.getMinX(), board.getMinY()));
+  const engine::Vec2 boardHigh = getParent()->convertToWorldSpace(engine::Vec2(board.getMaxX(), board.getMaxY()));
+  low = engine::Vec2(std::max(low.x, boardLow.x), std::max(low.y, boardLow.y));
+  high = engine::Vec2(std::min(high.x, boardHigh.x), std::min(high.y, boardHigh.y));
+  if (low.x >= high.x || low.y >= high.y) return false;
+  *world = engine::Vec2((low.x + high.x) / 2, (low.y + high.y) / 2);
+  return true;
+}
+
+STileEntity* CPuzzleBoardLayer::LowestTouchableTile(const std::function<bool(const STileEntity&)>& wanted,
+                                                    engine::Vec2* world) const {
+  STileEntity* lowest = nullptr;
+  for (STileEntity* tile : m_pcPuzzleUserData->m_vTileEntities) {
+    engine::Vec2 point;
+    if (!wanted(*tile) || !VisibleTouchPoint(tile, &point)) continue;
+    if (!lowest || tile->m_fRemaining < lowest->m_fRemaining) {
+      lowest = tile;
+      *world = point;
+    }
+  }
+  return lowest;
+}
+
+void CPuzzleBoardLayer::TapLikeAFinger(const engine::Vec2& world) {
+  engine::Touch* touch = new engine::Touch(KEY_TOUCH_ID, world);
+  OnTouchesBegan({touch});
+  OnTouchesEnded({touch});
+  touch->release();
+}
+
+bool CPuzzleBoardLayer::PressLetterKey(int letter) {
+  if (letter < 0 || letter > K_TILE_TYPE_LETTER_Z - K_TILE_TYPE_LETTER_A || m_bGameOver) return false;
+  const int type = K_TILE_TYPE_LETTER_A + letter;
+  engine::Vec2 point;
+  if (!LowestTouchableTile([type](const STileEntity& tile) { return tile.m_eType == type; }, &point)) return false;
+  TapLikeAFinger(point);
+  return true;
+}
+
+bool CPuzzleBoardLayer::PressKey(engine::KeyCode code) {
+  const int digit = engine::keyDigit(code);
+  if (digit >= 1 && digit <= 4) return PressColumnKey(digit - 1);
+  const int letter = engine::keyLetter(code);
+  if (letter < 0) return false;
+  // Before the start and while the continue is offered only the wide tile can be played.
+  const bool wideTileOnly = !m_bPlaying || m_iExtendState == 1;
+  if (!wideTileOnly && PressLetterKey(letter)) return true;
+  static const char kHomeRow[] = "DFJK";
+  for (int column = 0; column < 4; ++column) {
+    if (letter == kHomeRow[column] - 'A') return PressColumnKey(column);
+  }
+  return false;
+}
+
+bool CPuzzleBoardLayer::PressColumnKey(int column) {
+  CPuzzleUserData& model = *m_pcPuzzleUserData;
+  if (column < 0 || column >= model.m_iColumnCount || m_bGameOver || model.m_bTitleScreen) return false;
+  engine::Vec2 point;
+  STileEntity* tile = nullptr;
+  if (!m_bPlaying || m_iExtendState == 1) {
+    const int wide = m_bPlaying ? K_TILE_TYPE_CONTINUE : K_TILE_TYPE_START;
+    tile = LowestTouchableTile([wide](const STileEntity& t) { return t.m_eType == wide; }, &point);
+  } else {
+    // Columns by where the tiles are now: a sliding tile belongs to the column it is over.
+    const float width = getContentSize().width / static_cast<float>(model.m_iColumnCount);
+    tile = LowestTouchableTile(
+        [column, width](const STileEntity& t) {
+          return t.m_eType != K_TILE_TYPE_START && t.m_eType != K_TILE_TYPE_CONTINUE &&
+                 static_cast<int>(std::floor(t.m_fX / width)) == column;
+        },
+        &point);
+  }
+  if (!tile) return false;
+  TapLikeAFinger(point);
+  return true;
 }
 
 // --- judging -------------------------------------------------------------------------------------

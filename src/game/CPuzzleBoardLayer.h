@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/Event.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ class CPuzzleBoardLayer : public engine::Layer {
   static constexpr float START_DELAY = 0.66f;
   static constexpr float RATE_GAIN_PER_SECOND = 0.022f;
   static constexpr float REWIND_INTERVAL = 0.016667f;
+  // The touch id of key presses (fingers are 0 and up, scripted touches far up).
+  static constexpr int KEY_TOUCH_ID = -2;
 
   // `rect` gives the layer's centre (origin) and size: the layer sits at centre − size / 2.
   static CPuzzleBoardLayer* createPuzzleBoardLayer(bool shared, const engine::Rect& rect, CPuzzleHUD* hud);
@@ -90,6 +93,19 @@ class CPuzzleBoardLayer : public engine::Layer {
   void PAD_MistakeMissTrigger(int column);
   // The rewind step: the model moves by −dt, so every tile and slot rises.
   void PAD_ReverseUpdateEntities(float dt);
+
+  // Keyboard play. A key taps a tile the way a finger does, at the middle of what shows of it, and
+  // the same judge decides: a letter (0 for A .. 25 for Z) taps the lowest live tile carrying it;
+  // a column (0 .. 3) its lowest live tile of any kind, or, before the round starts and while the
+  // continue is offered, the start or the continue tile, which lie across the columns. False when
+  // there was no such tile.
+  bool PressLetterKey(int letter);
+  bool PressColumnKey(int column);
+  // A key as the player presses it: 1 to 4 are the columns; a letter taps a tile carrying it,
+  // and D, F, J and K (the home-row keys under four fingers) tap their column when no live tile
+  // carries their letter (so that words with those letters can still be typed), and always
+  // before the start and while the continue is offered.
+  bool PressKey(engine::KeyCode code);
 
   void ExtendOffer(bool immediate);
   void ExtendPerform();
@@ -136,6 +152,12 @@ class CPuzzleBoardLayer : public engine::Layer {
   void OfferContinueOrEnd();
   void ScheduleRewind(unsigned repeat);
   engine::Vec2 ContentWorldCentre(const STileEntity* tile) const;
+  // Where a finger would touch what shows of the tile inside the board; false when nothing does.
+  bool VisibleTouchPoint(const STileEntity* tile, engine::Vec2* world) const;
+  // The lowest tile a finger could touch among those `wanted` picks, with its touch point.
+  STileEntity* LowestTouchableTile(const std::function<bool(const STileEntity&)>& wanted, engine::Vec2* world) const;
+  // A touch down and up at the point, through the board's own touch handling.
+  void TapLikeAFinger(const engine::Vec2& world);
 
   std::unique_ptr<CPuzzleUserData> m_pcOwnModel;  // only when the layer is not shared
   engine::EventListenerTouchAllAtOnce* m_pcTouchListener = nullptr;

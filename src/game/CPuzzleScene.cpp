@@ -20,6 +20,7 @@
 #include "game/CDialogPresenters.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
+#include "ui/CMenuItemSpriteBounce.h"
 #include "game/CPuzzleRoundResult.h"
 #include "game/CPuzzleUserData.h"
 #include "bridges/AdMobX.h"
@@ -327,6 +328,15 @@ void CPuzzleScene::BroadcastResume(bool quiet, bool withAds) {
     helper->PokeAdsBannerBottom(false);
     helper->PokeAdsBoxPause(false);
   }
+}
+
+void CPuzzleScene::OnKeyPlay(engine::KeyCode code) {
+  if (m_pcBoard && !m_pcPuzzleUserData->m_bTitleScreen) m_pcBoard->PressKey(code);
+}
+
+engine::Node* CPuzzleScene::MainButton() const {
+  if (!m_pcHUD || !m_pcBoard || !m_pcBoard->m_bGameOver || m_pcPuzzleUserData->m_bTitleScreen) return nullptr;
+  return m_pcHUD->m_pcReplayButton;
 }
 
 void CPuzzleScene::OnKeyBack() {

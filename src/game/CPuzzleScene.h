@@ -54,6 +54,10 @@ class CPuzzleScene : public CKeyResponderLayer {
 
   void OnKeyBack() override;
   void OnKeyMenu() override {}
+  // Keyboard play: the key goes to the board while a round is open.
+  void OnKeyPlay(engine::KeyCode code) override;
+  // With no dialog in front, Enter plays again from the round's result panel.
+  engine::Node* MainButton() const override;
 
   CPuzzleBoardLayer* GetPuzzleBoardLayer() const { return m_pcBoard; }
   const SRoundResultHooks& GetResultHooks() const { return m_sResultHooks; }

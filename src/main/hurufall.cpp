@@ -1,11 +1,13 @@
 // hurufall on the desktop: a window (or none, with --headless), the game's resources on the
 // search paths, the build's settings, and the SDL backend driving the engine.
+#include <SDL2/SDL.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
+#include "game/CDialogTutorial.h"
 #include "main/HurufallOptions.h"
 
 namespace {
@@ -67,6 +70,20 @@ bool SetUpResources(const HurufallOptions& options) {
   files->setDefaultResourceRootPath(paths.front());
   files->setSearchPaths(paths);
   return true;
+}
+
+// The SDL key a script's key name stands for (0 when none): what a player presses for it.
+int ScriptKeySym(const std::string& name) {
+  if (name == "back") return SDLK_ESCAPE;
+  if (name == "menu") return SDLK_F1;
+  if (name == "enter") return SDLK_RETURN;
+  if (name == "space") return SDLK_SPACE;
+  if (name.size() != 1) return 0;
+  const char c = name[0];
+  if (c >= 'a' && c <= 'z') return SDLK_a + (c - 'a');
+  if (c >= 'A' && c <= 'Z') return SDLK_a + (c - 'A');  // the key is the same; Shift only changes the text
+  if (c >= '0' && c <= '9') return SDLK_0 + (c - '0');
+  return 0;
 }
 
 // The data folder is made for the player alone and held by this run for its whole life. A second
@@ -191,9 +208,13 @@ int main(int argc, char** argv) {
 
   // The host must be up before the game sets its bridges up at launch.
   bool desktopServices = options.desktopServices;
-  if (options.javaHost && !CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
-    std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
-    desktopServices = true;
+  if (options.javaHost) {
+    if (CDesktopJavaHost::Start(CDesktopJavaHost::DefaultSettings())) {
+      CDesktopJavaHost::DriveHostClock();
+    } else {
+      std::fprintf(stderr, "hurufall: the Java desktop host did not start; using the built-in desktop services\n");
+      desktopServices = true;
+    }
   }
   if (desktopServices) {
     CDesktopServices::SSettings services = CDesktopServices::DefaultSettings();
@@ -209,11 +230,27 @@ int main(int argc, char** argv) {
     };
   }
 
+  // The desktop plays with the keyboard too; the tutorial says so.
+  CDialogTutorial::SetKeyboardHints(true);
   game.m_bAutoplay = options.autoplay;
   game.m_iAutoplayPack = options.autoplayPack;
   game.m_sBackgroundEvent = engine::SdlInput::kEnterBackgroundEvent;
   game.m_sForegroundEvent = engine::SdlInput::kEnterForegroundEvent;
   game.m_fnSetBeforeFrame = [&desktop](std::function<void(float)> hook) { desktop.setBeforeStep(std::move(hook)); };
+  // A script's keys come in as SDL key events through the desktop's own key handling.
+  auto keys = std::make_shared<engine::SdlInput>(engine::Director::getInstance());
+  game.m_sScriptHooks.m_fnKey = [keys](const std::string& name) {
+    const int sym = ScriptKeySym(name);
+    if (sym == 0) return false;
+    SDL_Event event{};
+    event.key.keysym.sym = sym;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      event.type = type;
+      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      keys->handleEvent(event);
+    }
+    return true;
+  };
   game.m_sScriptHooks.m_fnScreenshot = [&desktop](const std::string& path) {
     return desktop.renderer() != nullptr && desktop.renderer()->saveScreenshot(Absolute(path));
   };

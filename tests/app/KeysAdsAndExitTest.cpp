@@ -147,6 +147,51 @@ TEST_F(KeysTest, ExitDialogPlayResumesTheRoundAndExitLeavesIt) {
   EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
+TEST_F(KeysTest, EnterPressesTheMainButtonInFrontAndTypingReachesOnlyAnOpenRound) {
+  CPuzzleScene* scene = LaunchToPuzzle();
+  ASSERT_NE(scene, nullptr);
+  CPuzzleBoardLayer* board = scene->GetPuzzleBoardLayer();
+  ASSERT_NE(board, nullptr);
+  // On the title typing plays nothing.
+  m_harness->keyPressed(engine::KeyCode::KEY_1);
+  EXPECT_FALSE(board->m_bPlaying);
+
+  scene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, 1);
+  m_harness->advance(1.0f);
+  // The first round's tutorial pages: Enter turns each (next, then OK) until none is in front.
+  int pages = 0;
+  for (; pages < 10 && CKeypadLayer::FindTopDialog(scene); ++pages) {
+    m_harness->keyPressed(engine::KeyCode::KEY_1);  // a page in front takes no play keys
+    EXPECT_FALSE(board->m_bPlaying);
+    m_harness->keyReleased(engine::KeyCode::KEY_RETURN);
+    m_harness->advance(0.5f);
+  }
+  EXPECT_GT(pages, 0);
+  ASSERT_EQ(CKeypadLayer::FindTopDialog(scene), nullptr);
+  m_harness->keyPressed(engine::KeyCode::KEY_1);
+  EXPECT_TRUE(board->m_bPlaying);
+
+  // Escape pauses; Enter presses the pause dialog's continue, as a tap on it would.
+  m_harness->keyReleased(engine::KeyCode::KEY_BACK);
+  m_harness->advance(0.3f);
+  ASSERT_NE(CKeypadLayer::FindTopDialog(scene), nullptr);
+  EXPECT_TRUE(scene->HUDIsPaused());
+  m_harness->keyReleased(engine::KeyCode::KEY_RETURN);
+  m_harness->advance(0.5f);
+  EXPECT_EQ(CKeypadLayer::FindTopDialog(scene), nullptr);
+  EXPECT_FALSE(scene->HUDIsPaused());
+
+  // The exit dialog's main button plays on.
+  CDialogExit* exitDialog = CDialogExit::create(false);
+  scene->addChild(exitDialog, 20, 20);
+  EXPECT_TRUE(scene->HUDIsPaused());
+  m_harness->keyReleased(engine::KeyCode::KEY_ENTER);  // the keypad's Enter
+  m_harness->advance(0.3f);
+  EXPECT_FALSE(scene->HUDIsPaused());
+  EXPECT_EQ(scene->getChildByTag(20), nullptr);
+  EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+}
+
 TEST_F(KeysTest, ExitDialogOnTheTitleEndsTheApp) {
   CPuzzleScene* scene = LaunchToPuzzle();
   ASSERT_NE(scene, nullptr);

@@ -144,19 +144,7 @@ TEST_F(BoardJudging, FourthFingerIsIgnoredUntilOneLifts) {
 }
 
 TEST_F(BoardJudging, SpecialTilesGiveWhatTheyCarry) {
-  const struct {
-    K_TILE_TYPE m_eType;
-    int m_iTaps;
-    int m_iScore, m_iCoins;
-    bool m_bStaysLive;
-    const char* m_pcSound;
-  } cases[] = {
-      {K_TILE_TYPE_COIN_SINGLE, 1, 0, 1, false, "se_coin.mp3"},
-      {K_TILE_TYPE_COIN_MULTI, 3, 0, 3, true, "se_coin.mp3"},
-      {K_TILE_TYPE_SCORE_SINGLE, 1, 1, 0, false, "se_score_tap.mp3"},
-      {K_TILE_TYPE_SCORE_MULTI, 3, 3, 0, true, "se_score_tap.mp3"},
-  };
-  for (const auto& c : cases) {
+  for (const SSpecialTileCase& c : SpecialTileCases()) {
     SCOPED_TRACE(c.m_eType);
     Start(1, {"lemari", "kursi"});
     STileEntity* tile = MakeSpecial(c.m_eType);

@@ -20,6 +20,25 @@
 
 namespace hftest {
 
+// What a tap (or a key) on each special tile gives: taps made, score and coins gained, whether the
+// tile stays in play, and the sound of every tap.
+struct SSpecialTileCase {
+  K_TILE_TYPE m_eType;
+  int m_iTaps;
+  int m_iScore, m_iCoins;
+  bool m_bStaysLive;
+  const char* m_pcSound;
+};
+inline const std::vector<SSpecialTileCase>& SpecialTileCases() {
+  static const std::vector<SSpecialTileCase> cases = {
+      {K_TILE_TYPE_COIN_SINGLE, 1, 0, 1, false, "se_coin.mp3"},
+      {K_TILE_TYPE_COIN_MULTI, 3, 0, 3, true, "se_coin.mp3"},
+      {K_TILE_TYPE_SCORE_SINGLE, 1, 1, 0, false, "se_score_tap.mp3"},
+      {K_TILE_TYPE_SCORE_MULTI, 3, 3, 0, true, "se_score_tap.mp3"},
+  };
+  return cases;
+}
+
 class BoardTest : public RoundModelTest {
  protected:
   static constexpr int kPack = 7;

@@ -151,6 +151,22 @@ TEST_F(InPlayDialogs, HowToPlayNeedsTwoNextsBeforeItsCloseAndBackClosesAtAnyStep
   EXPECT_EQ(Dialog<CDialogTutorial>(CDialogTutorial::TAG), nullptr) << "back closes the first step too";
 }
 
+TEST_F(InPlayDialogs, WhereTheKeyboardPlaysTheHowToPlayStepsNameTheKeys) {
+  CDialogTutorial::SetKeyboardHints(true);
+  CDialogTutorial* page = CDialogTutorial::createDialog(K_TUTORIAL_TYPE_HOW_TO_PLAY);
+  CDialogTutorial::SetKeyboardHints(false);
+  ASSERT_NE(page, nullptr);
+  m_pcScene->addChild(page, CDialogTutorial::Z_ORDER, CDialogTutorial::TAG);
+  EXPECT_EQ(page->m_pcStepLabel->getString(), "1. Pencet tombol start\natau tombol 1-4");
+  CDialogTutorial::SetKeyboardHints(true);
+  page->MCB_Next();
+  page->MCB_Next();
+  CDialogTutorial::SetKeyboardHints(false);
+  EXPECT_EQ(page->m_pcStepLabel->getString(), "3. Tap atau ketik huruf\nyang tepat sesuai soal");
+  // Enter presses what a tap would: OK on the last step.
+  EXPECT_EQ(page->MainButton(), page->m_pcCloseButton);
+}
+
 TEST_F(InPlayDialogs, RoundPreparationStacksUnseenPagesAndTheyCloseTopmostFirst) {
   m_pcScene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, 1);
   m_harness->advance(0.5f);

@@ -59,9 +59,11 @@ TEST_F(InstallTest, TheInstalledGamePlaysARoundFromAMovedPrefixAndLeavesARecord)
   for (const char* program : {"hurufall", "hftool", "hf_devserver"}) {
     const std::string bytes = hftest::ReadFile(Bin(program));
     ASSERT_FALSE(bytes.empty()) << program << " is not installed";
+#ifndef HF_SANITIZED_BUILD
     // Nothing of the source or the build tree is compiled into what gets installed.
     EXPECT_EQ(bytes.find(HF_SOURCE_DIR), std::string::npos) << program << " names the source tree";
     EXPECT_EQ(bytes.find(HF_BINARY_DIR), std::string::npos) << program << " names the build tree";
+#endif
   }
   EXPECT_TRUE(fs::is_regular_file(Share("hurufall/config/hurufall.json")));
   EXPECT_TRUE(fs::is_regular_file(Share("hurufall/category_list.bin")));

@@ -89,9 +89,9 @@ TEST_F(HurufallProgramTest, TheDesktopHostAnswersTheBridgesOfAnUnattendedRound) 
   hftest::ProgramRun r = run({"--headless", "--autoplay", "--host", "jvm", "--data-dir", dir.file("data")});
   unsetenv("LSAN_OPTIONS");
   ASSERT_EQ(r.status, 0) << r.err;
-  // The host came up before the bridges were set up, the game asked it for a rewarded video, and
-  // the round's score reached Play Games through it.
-  for (const char* line : {"desktop host started", "video: requested", "games: score"}) {
+  // The host came up before the bridges were set up, the game asked it for a rewarded video (which
+  // got ready on the host's clock), and the round's score reached Play Games through it.
+  for (const char* line : {"desktop host started", "video: requested", "video: ready", "games: score"}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
   }
 }

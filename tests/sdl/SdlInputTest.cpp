@@ -142,11 +142,15 @@ TEST_F(SdlInputTest, FingersAreSeparateTouchesAndATapCountsOnce) {
                                            "ended 1 90,320", "began 0 0,640", "ended 0 0,640"}));
 }
 
-TEST_F(SdlInputTest, BackAndMenuKeys) {
+TEST_F(SdlInputTest, BackMenuEnterLetterAndDigitKeys) {
+  const int a = static_cast<int>(engine::KeyCode::KEY_A), zero = static_cast<int>(engine::KeyCode::KEY_0);
   struct Case {
     SDL_Keycode sym;
     int code;  // -1: not a key the game takes
-  } cases[] = {{SDLK_ESCAPE, 6}, {SDLK_AC_BACK, 6}, {SDLK_F1, 18}, {SDLK_MENU, 18}, {SDLK_RETURN, 10}, {SDLK_q, -1}};
+  } cases[] = {{SDLK_ESCAPE, 6}, {SDLK_AC_BACK, 6}, {SDLK_F1, 18}, {SDLK_MENU, 18}, {SDLK_RETURN, 10},
+               {SDLK_KP_ENTER, 20}, {SDLK_a, a}, {SDLK_q, a + 16}, {SDLK_z, a + 25}, {SDLK_0, zero},
+               {SDLK_4, zero + 4}, {SDLK_KP_1, zero + 1}, {SDLK_KP_4, zero + 4}, {SDLK_KP_0, zero},
+               {SDLK_F5, -1}, {SDLK_LSHIFT, -1}};
   for (const Case& c : cases) {
     log.clear();
     EXPECT_EQ(input.handleEvent(key(SDL_KEYDOWN, c.sym)), c.code >= 0) << c.sym;

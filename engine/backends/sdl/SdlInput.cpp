@@ -23,6 +23,14 @@ void SdlInput::setWindowSize(int width, int height, int pixelWidth, int pixelHei
 }
 
 KeyCode SdlInput::keyCodeFor(int sdlKey) {
+  // Letters by the key's symbol in the layout (SDL gives the lower case one whatever Shift does),
+  // digits from the main row and the keypad alike.
+  if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (sdlKey - SDLK_a));
+  if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + (sdlKey - SDLK_0));
+  if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9) {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_1) + (sdlKey - SDLK_KP_1));
+  }
+  if (sdlKey == SDLK_KP_0) return KeyCode::KEY_0;
   switch (sdlKey) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
