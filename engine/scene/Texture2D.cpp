@@ -59,28 +59,26 @@ bool Texture2D::initWithImage(Image&& image, float contentScale) {
   return true;
 }
 
-bool Texture2D::initRenderTarget(int width, int height, float contentScale) {
+bool Texture2D::resetWithoutPixels(int width, int height, float contentScale, bool renderTarget) {
   if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) return false;
   releaseHandle();
   m_pixelsWide = width;
   m_pixelsHigh = height;
   m_contentScale = resolveScale(contentScale);
-  m_renderTarget = true;
+  m_renderTarget = renderTarget;
   m_premultiplied = true;
   m_pixels.clear();
+  return true;
+}
+
+bool Texture2D::initRenderTarget(int width, int height, float contentScale) {
+  if (!resetWithoutPixels(width, height, contentScale, true)) return false;
   Renderer* renderer = currentRenderer();
   return renderer != nullptr && upload(renderer, nullptr);
 }
 
 bool Texture2D::initDeferred(int width, int height, PixelSource source, float contentScale) {
-  if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide || !source) return false;
-  releaseHandle();
-  m_pixelsWide = width;
-  m_pixelsHigh = height;
-  m_contentScale = resolveScale(contentScale);
-  m_renderTarget = false;
-  m_premultiplied = true;
-  m_pixels.clear();
+  if (!source || !resetWithoutPixels(width, height, contentScale, false)) return false;
   m_source = std::move(source);
   return true;
 }
@@ -123,22 +121,21 @@ void Texture2D::setPixelSource(PixelSource source) {
 }
 
 bool Texture2D::upload(Renderer* renderer, const Image* image) {
-  TextureHandle handle = renderer->createTexture(m_pixelsWide, m_pixelsHigh, PixelFormat::RGBA8888,
-                                                 image ? image->getData().data() : nullptr);
-  if (handle == kNoTexture) {
-    engine::log("Texture2D: the renderer refused a %dx%d texture", m_pixelsWide, m_pixelsHigh);
+  if (!adoptHandle(renderer, renderer->createTexture(m_pixelsWide, m_pixelsHigh, PixelFormat::RGBA8888,
+                                                     image ? image->getData().data() : nullptr))) {
     return false;
   }
-  m_handle = handle;
-  m_owner = renderer;
-  applyParameters();
   if (m_source && !m_renderTarget) m_pixels.clear();
   return true;
 }
 
 bool Texture2D::uploadAndDrop(Renderer* renderer, Image&& image) {
-  TextureHandle handle = renderer->adoptTexture(m_pixelsWide, m_pixelsHigh, std::move(image.getData()));
+  const TextureHandle handle = renderer->adoptTexture(m_pixelsWide, m_pixelsHigh, std::move(image.getData()));
   image.clear();
+  return adoptHandle(renderer, handle);
+}
+
+bool Texture2D::adoptHandle(Renderer* renderer, TextureHandle handle) {
   if (handle == kNoTexture) {
     engine::log("Texture2D: the renderer refused a %dx%d texture", m_pixelsWide, m_pixelsHigh);
     return false;

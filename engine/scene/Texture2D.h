@@ -103,9 +103,13 @@ class Texture2D : public Ref {
   ~Texture2D() override;
 
  private:
+  // A texture of that size with no pixels yet; false for a size out of range.
+  bool resetWithoutPixels(int width, int height, float contentScale, bool renderTarget);
   bool upload(Renderer* renderer, const Image* image);
   // Uploads pixels the texture will not keep, handing the buffer over.
   bool uploadAndDrop(Renderer* renderer, Image&& image);
+  // Takes a new handle of the renderer's (false, with a log line, for none).
+  bool adoptHandle(Renderer* renderer, TextureHandle handle);
   void releaseHandle();
   void applyParameters();
 

@@ -20,8 +20,11 @@ namespace {
 
 class PuzzleSceneTest : public AppTest {
  protected:
+  // What a fixture changes in the engine before the game launches.
+  virtual void BeforeLaunch() {}
   void SetUp() override {
     AppTest::SetUp();
+    BeforeLaunch();
     Launch();
     Record().m_mData["TutorialComic"] = true;
     // No tutorial pages over the rounds here: they would take the back key first.
@@ -53,29 +56,17 @@ class PuzzleSceneTest : public AppTest {
 // Drawn with pixels kept (as the desktop window does): the title never decodes the tiles or the
 // result panel; triggering a round decodes them while the screen fades, so they are ready before
 // the round's first frame.
-class PuzzleSceneArtTest : public AppTest {
+class PuzzleSceneArtTest : public PuzzleSceneTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
+  void BeforeLaunch() override {
     auto keeping = std::make_unique<engine::NullRenderer>();
     keeping->setKeepPixels(true);
     engine::Director::getInstance()->setRenderer(std::move(keeping));
-    Launch();
-    Record().m_mData["TutorialComic"] = true;
-    for (const char* flag : {"TutorialHowToPlay", "TutorialChallenge2Tiles", "TutorialChallenge3Tiles",
-                             "TutorialChallenge4Tiles"}) {
-      Record().m_mData[flag] = true;
-    }
-    ASSERT_TRUE(AdvanceUntilScene(K_SCENE_PUZZLE));
-    m_harness->advance(1.0f);
-    m_scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
-    ASSERT_NE(m_scene, nullptr);
   }
   static engine::Texture2D* TextureOf(const char* frame) {
     engine::SpriteFrame* found = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     return found ? found->getTexture() : nullptr;
   }
-  CPuzzleScene* m_scene = nullptr;
 };
 
 TEST_F(PuzzleSceneArtTest, TheRoundOnlySheetsAreDecodedWhenARoundIsTriggeredAndReadyForItsFirstFrame) {

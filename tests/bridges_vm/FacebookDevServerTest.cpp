@@ -28,13 +28,13 @@ class FacebookDevServerTest : public DevServerClientFixture {
 
   // The account the server's Graph stand-in answers for this token.
   void GraphAccount(const std::string& token, const std::string& id, const std::string& name) {
-    std::string form;
-    AppendFormPair(form, "access_token", token);
-    AppendFormPair(form, "id", id);
-    AppendFormPair(form, "name", name);
-    AppendFormPair(form, "gender", "female");
-    AppendFormPair(form, "email", "rina@example.org");
-    Dev("_dev/graph/users", form);
+    Json::Value user;
+    user["access_token"] = token;
+    user["id"] = id;
+    user["name"] = name;
+    user["gender"] = "female";
+    user["email"] = "rina@example.org";
+    Dev("_dev/graph/users", user);
   }
 
   // Presses the button with the host logged out; the host's login then succeeds with token.

@@ -1,5 +1,9 @@
 // The development game server, run as a process and spoken to over HTTP like the game does.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -421,7 +425,8 @@ TEST_F(DevServerTest, StandInsForIpEchoGraphAndBanners) {
 
   // A set-up user, a friend who registered, and app requests deleted through one batch call in
   // exactly the multipart form the game sends.
-  ASSERT_EQ(HttpPost(url("_dev/graph/users"), "access_token=tok-sari&id=5001&name=Sari+Dewi").m_iStatus, 200);
+  ASSERT_EQ(HttpPost(url("_dev/graph/users"), R"({"access_token":"tok-sari","id":"5001","name":"Sari Dewi"})",
+                     "application/json").m_iStatus, 200);
   EXPECT_EQ(facebookUser("tok-sari")["name"], Json::Value("Sari Dewi"));
   registerPlayer("tok-friend");
   const Json::Value friends = HttpGet(url("graph/me/friends?access_token=tok-sari")).json()["data"];
@@ -430,7 +435,7 @@ TEST_F(DevServerTest, StandInsForIpEchoGraphAndBanners) {
 
   std::vector<std::string> ids;
   for (int i = 0; i < 3; ++i) {
-    ids.push_back(HttpPost(url("_dev/graph/apprequests"), "to=5001&from_id=42&from_name=Agus").json()["id"].asString());
+    ids.push_back(HttpPost(url("_dev/graph/apprequests"), R"({"to":"5001","from_id":"42","from_name":"Agus"})", "application/json").json()["id"].asString());
   }
   Json::Value firstPage = HttpGet(url("graph/me/apprequests?access_token=tok-sari")).json();
   EXPECT_EQ(firstPage["data"].size(), 3u);
@@ -586,6 +591,131 @@ TEST(DevServerScriptTest, QueuedAnswersComeFirstUnfaultedAndMalformedScriptsAreR
   EXPECT_FALSE(log[0]["scripted"].asBool());
   EXPECT_TRUE(log[1]["scripted"].asBool());
   EXPECT_EQ(log[1]["fault"], "");
+}
+
+}  // namespace
+
+namespace {
+
+// One raw request on a fresh connection, as a hostile client writes it; the status line's code,
+// or 0 when the connection ended without one.
+int RawStatus(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int status = 0;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char reply[256] = {};
+    if (recv(fd, reply, sizeof reply - 1, 0) > 12) status = std::atoi(reply + 9);
+  }
+  close(fd);
+  return status;
+}
+
+int PortOf(const std::string& baseUrl) { return std::atoi(baseUrl.c_str() + baseUrl.rfind(':') + 1); }
+
+// The inspection routes change what the server tells the game: only JSON bodies (no web page can
+// send those elsewhere unasked) and only under a loopback Host name.
+TEST_F(DevServerTest, InspectionRoutesTakeJsonFromLoopbackNamesOnly) {
+  const std::string script = R"({"path":"/ipecho/1","body":"{}"})";
+  EXPECT_EQ(HttpPost(url("_dev/script"), script, "text/plain").m_iStatus, 415);
+  EXPECT_EQ(HttpPost(url("_dev/script"), "path=/ipecho/1&body=x").m_iStatus, 415);
+  EXPECT_EQ(HttpPost(url("_dev/graph/users"), "access_token=t&id=1").m_iStatus, 415);
+  EXPECT_EQ(HttpPost(url("_dev/script"), script, "application/json").m_iStatus, 200);
+  const int port = PortOf(m_server.baseUrl());
+  EXPECT_EQ(RawStatus(port, "GET /_dev/players HTTP/1.1\r\nHost: rebound.example:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n"),
+            403);
+  EXPECT_EQ(RawStatus(port, "GET /_dev/players HTTP/1.1\r\nHost: localhost:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n"),
+            200);
+}
+
+// Numbers past 32 bits and fields of the wrong JSON type are the client's mistake: 400 with the
+// field, in the log, never a 500 and never stored.
+TEST_F(DevServerTest, OutOfRangeNumbersAndWrongTypesAreRefusedWithAReason) {
+  const int player = registerPlayer("token-range");
+  const std::string fbUid = facebookUser("token-range")["id"].asString();
+  struct Case {
+    FormPairs pairs;
+    const char* field;
+  } cases[] = {
+      {{{"category_id", "0"}, {"update_type", "5"}, {"update_value", R"({"coin":18446744073709551615})"}}, "coin"},
+      {{{"category_id", "0"}, {"update_type", "5"}, {"update_value", R"({"coin":"99999999999"})"}}, "coin"},
+      {{{"category_id", "0"}, {"update_type", "2"}, {"update_value", R"({"level":[6]})"}}, "level"},
+      {{{"category_id", "99999999999"}, {"update_type", "1"}, {"update_value", "{}"}}, "category_id"},
+  };
+  for (const Case& c : cases) {
+    FormPairs all = {{"username", "u"}, {"fb_uid", fbUid}};
+    all.insert(all.end(), c.pairs.begin(), c.pairs.end());
+    const HttpResult result = game("v1/user/update-item/", player, all);
+    EXPECT_EQ(result.m_iStatus, 400) << result.m_sBody;
+    EXPECT_NE(result.json()["error"].asString().find(c.field), std::string::npos) << result.m_sBody;
+  }
+  // A batch call whose method is an object, not a text: 400 with the reason, not a 500.
+  const std::string boundary = "------------------------7ead7e1901d1b13b";
+  const std::string body = "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"access_token\"\r\n\r\n" +
+                           "token-range\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"batch\"\r\n\r\n" +
+                           "[{\"method\":{},\"relative_url\":\"1\"}]\r\n--" + boundary + "--\r\n";
+  const HttpResult batch = HttpPost(url("graph/"), body, "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(batch.m_iStatus, 400) << batch.m_sBody;
+  const Json::Value players = HttpGet(url("_dev/players")).json();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0]["coin"], Json::Value(0)) << "nothing out of range was stored";
+  int refusedInLog = 0;
+  for (const Json::Value& entry : HttpGet(url("_dev/requests")).json()) refusedInLog += entry["status"] == 400;
+  EXPECT_EQ(refusedInLog, 5);
+}
+
+// A script may not queue without bound (the repeats share one copy of their body).
+TEST_F(DevServerTest, ScriptsHaveABudget) {
+  std::string many = "[";
+  for (int i = 0; i < 11; ++i) many += std::string(i ? "," : "") + R"({"path":"/ipecho/1","body":"x","times":10000})";
+  many += "]";
+  EXPECT_EQ(HttpPost(url("_dev/script"), many, "application/json").m_iStatus, 400);
+  const std::string big(3u << 20, 'b');
+  const std::string entry = R"({"path":"/ipecho/2","times":10000,"body":")" + big + R"("})";
+  int accepted = 0;
+  for (int i = 0; i < 7; ++i) accepted += HttpPost(url("_dev/script"), entry, "application/json").m_iStatus == 200;
+  EXPECT_EQ(accepted, 5) << "16 MiB of bodies at most";
+  EXPECT_EQ(HttpGet(url("ipecho/2")).m_sBody.size(), big.size());
+}
+
+// Twenty clients that open a request and stop sending hold a worker each until they are cut off;
+// everyone else is answered meanwhile.
+TEST(DevServerSlowClientTest, SlowClientsNeitherStallOthersNorStayForever) {
+  DevServerProcess server;
+  ASSERT_TRUE(server.start({"--client-timeout", "1"})) << server.lastError();
+  const int port = PortOf(server.baseUrl());
+  std::vector<int> slow;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    send(fd, "GET /ipecho/1 HTTP/1.1\r\nHo", 26, MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(HttpGet(server.baseUrl() + "ipecho/1").m_iStatus, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Cut off once they have kept the server waiting past the timeout.
+  for (int fd : slow) {
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    // Whatever the server says on its way out, the connection then ends.
+    char reply[512];
+    ssize_t n;
+    while ((n = recv(fd, reply, sizeof reply, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0) << "still connected";
+    close(fd);
+  }
 }
 
 }  // namespace

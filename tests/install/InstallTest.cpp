@@ -59,8 +59,10 @@ TEST_F(InstallTest, TheInstalledGamePlaysARoundFromAMovedPrefixAndLeavesARecord)
   for (const char* program : {"hurufall", "hftool", "hf_devserver"}) {
     const std::string bytes = hftest::ReadFile(Bin(program));
     ASSERT_FALSE(bytes.empty()) << program << " is not installed";
-#ifndef HF_SANITIZED_BUILD
-    // Nothing of the source or the build tree is compiled into what gets installed.
+#if defined(NDEBUG) && !defined(HF_SANITIZED_BUILD)
+    // Nothing of the source or the build tree is compiled into what gets installed. (Asserts and
+    // sanitizer reports name their source files, so only a release build can be read this way;
+    // the moved prefix below shows the lookup in every build.)
     EXPECT_EQ(bytes.find(HF_SOURCE_DIR), std::string::npos) << program << " names the source tree";
     EXPECT_EQ(bytes.find(HF_BINARY_DIR), std::string::npos) << program << " names the build tree";
 #endif

@@ -7,13 +7,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,15 +66,18 @@ int WaitFor(pid_t pid, std::chrono::seconds limit, bool* signalled = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// True once some process holds the folder's lock (the game is up and owns it).
+// True once some process holds the folder's lock (the game is up and owns it). Read from
+// /proc/locks: taking the lock to try it would, for that moment, make the game a second run.
 bool WaitUntilHeld(const std::string& dir, std::chrono::seconds limit) {
+  struct stat info;
   const auto deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-      close(fd);  // also drops our own lock at once
-      if (!free) return true;
+    if (stat(dir.c_str(), &info) == 0) {
+      std::ifstream locks("/proc/locks");
+      const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+      for (std::string line; std::getline(locks, line);) {
+        if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -214,6 +217,62 @@ TEST_F(DataFolderProcessTest, AnUnreadableFileIsKeptAndFailedSavesAreTold) {
       EXPECT_EQ(entry.path().filename(), "dat1.bin") << "nothing else written";
     }
   }
+}
+
+// What the player is told shows on the screen of the launched game, at the top of whatever screen
+// is up, and goes again after a few seconds: a save file that cannot be read, a second run on the
+// folder, and saves that fail (told at the first save point that fails, here a round's start).
+TEST_F(DataFolderProcessTest, ThePlayerIsToldOnScreen) {
+  uid_t user = 0;
+  gid_t group = 0;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root with no unprivileged user (nobody) to run the game as";
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+  }
+  auto script = [&](const std::string& name, const std::string& lead, K_PLAYER_NOTICE notice, bool goes) {
+    const std::string text = CPlayerNotices::Text(notice);
+    std::string steps = lead + "expect text " + text + "\n";
+    if (goes) steps += "wait 8\nexpect no text " + text + "\n";
+    hftest::WriteFile(m_dir.file(name + ".hf"), steps);
+    return std::vector<std::string>{"--script", m_dir.file(name + ".hf")};
+  };
+  auto ownedBy = [&](const std::string& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) lchown(entry.path().c_str(), user, group);
+    lchown(dir.c_str(), user, group);
+  };
+
+  const std::string unreadable = PreparedDataDir("told-unreadable");
+  ownedBy(unreadable);
+  ASSERT_EQ(chmod((unreadable + "/dat1.bin").c_str(), 0), 0);
+  EXPECT_EQ(WaitFor(Launch(unreadable, Log("told-unreadable.run"),
+                           script("unreadable", "wait 0.5\n", K_PLAYER_NOTICE::SAVE_UNREADABLE, true), user, group),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-unreadable.run"));
+
+  const std::string unwritable = PreparedDataDir("told-unwritable");
+  ownedBy(unwritable);
+  ASSERT_EQ(chmod(unwritable.c_str(), 0500), 0);
+  EXPECT_EQ(WaitFor(Launch(unwritable, Log("told-unwritable.run"),
+                           script("unwritable", "until ui_paket_soal_button_play.png\ntap ui_paket_soal_button_play.png\nwait 0.5\n",
+                                  K_PLAYER_NOTICE::SAVE_FAILED, false),
+                           user, group),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-unwritable.run"));
+  chmod(unwritable.c_str(), 0700);
+
+  const std::string shared = PreparedDataDir("told-shared");
+  const pid_t first = Launch(shared, Log("told-first"), {"--seconds", "120"});
+  ASSERT_TRUE(WaitUntilHeld(shared, std::chrono::seconds(20)));
+  EXPECT_EQ(WaitFor(Launch(shared, Log("told-second"), script("second", "wait 0.5\n", K_PLAYER_NOTICE::OTHER_INSTANCE, true)),
+                    std::chrono::seconds(60)),
+            0)
+      << hftest::ReadFile(Log("told-second"));
+  kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first, std::chrono::seconds(20)), 0);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ class HostileServerRunTest : public DevServerClientFixture {
     auto request = engine::HttpRequest::create();
     request->setUrl(m_server.baseUrl() + "_dev/script");
     request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setHeaders({"Content-Type: application/json"});
     request->setRequestData(CompactText(entries));
     bool done = false;
     int status = 0;

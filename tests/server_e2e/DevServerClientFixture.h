@@ -5,6 +5,7 @@
 
 #include <json/reader.h>
 #include <json/value.h>
+#include <json/writer.h>
 
 #include <chrono>
 #include <fstream>
@@ -36,12 +37,15 @@ class DevServerClientFixture : public ServerClientFixture {
   }
 
   // One request to the server outside the client under test (inspection and set-up routes).
-  Json::Value Dev(const std::string& path, const std::string& form = std::string()) {
+  // GET of an inspection route, or POST of a JSON body to one.
+  Json::Value Dev(const std::string& path, const Json::Value& json = Json::Value()) {
     auto request = engine::HttpRequest::create();
     request->setUrl(m_server.baseUrl() + path);
-    if (!form.empty()) {
+    if (!json.isNull()) {
+      Json::StreamWriterBuilder writer;
       request->setRequestType(engine::HttpRequest::Type::POST);
-      request->setRequestData(form);
+      request->setHeaders({"Content-Type: application/json"});
+      request->setRequestData(Json::writeString(writer, json));
     }
     bool done = false;
     std::string body;
@@ -95,11 +99,11 @@ class DevServerClientFixture : public ServerClientFixture {
 
   // A Facebook account the server's Graph stand-in knows, logged in on this device.
   void LogInFacebook(const std::string& id, const std::string& token, const std::string& name) {
-    std::string form;
-    AppendFormPair(form, "access_token", token);
-    AppendFormPair(form, "id", id);
-    AppendFormPair(form, "name", name);
-    Dev("_dev/graph/users", form);
+    Json::Value user;
+    user["access_token"] = token;
+    user["id"] = id;
+    user["name"] = name;
+    Dev("_dev/graph/users", user);
     record().m_mData["PlayerFacebookID"] = id;
     record().m_mData["PlayerFacebookToken"] = token;
     record().m_mData["PlayerFacebookName"] = name;

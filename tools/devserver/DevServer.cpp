@@ -25,6 +25,7 @@ namespace devserver {
 namespace {
 
 const char kLoopback[] = "127.0.0.1";
+constexpr size_t kWorkers = 96;
 
 // The same answer with texts and numbers swapped and lists turned into objects, the way a server
 // with a broken serialiser answers; objects keep their keys so the client finds every field.
@@ -104,6 +105,35 @@ uint32_t ColourOf(const std::string& name) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
   return (hash & 0x7f7f7f) | 0x404040;
+}
+
+// The inspection and scripting routes change what the server says to the game. They take JSON
+// only (a web page in a browser can send forms and plain text anywhere, never JSON without the
+// server's consent), and only with a Host naming the loopback (a page whose name someone pointed
+// at 127.0.0.1 sends its own name).
+bool IsLoopbackHost(const std::string& host) {
+  std::string name = host;
+  if (!name.empty() && name[0] == '[') {
+    name = name.substr(0, name.find(']') + 1);
+  } else {
+    name = name.substr(0, name.find(':'));
+  }
+  return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+}
+
+std::string DevRouteRefusal(const httplib::Request& request, int& status) {
+  if (!IsLoopbackHost(request.get_header_value("Host"))) {
+    status = 403;
+    return "the inspection routes answer only requests to a loopback host";
+  }
+  if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+    const std::string type = request.get_header_value("Content-Type");
+    if (type.compare(0, 16, "application/json") != 0) {
+      status = 415;
+      return "the inspection routes take \"Content-Type: application/json\" bodies only";
+    }
+  }
+  return std::string();
 }
 
 bool WritePortFile(const std::string& path, int port) {
@@ -256,8 +286,14 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
     reply.m_iStatus = 500;
   } else {
     // Faults that garble the answer come after the request did its work, as with a proxy that
-    // mangles a good answer.
-    reply = handler(request);
+    // mangles a good answer. A handler that throws met a value it could not take (a number out
+    // of range, a field of another JSON type): the peer is told which, and the log has it.
+    try {
+      reply = handler(request);
+    } catch (const std::exception& error) {
+      reply = Reply::Error(400, std::string("a value in the request cannot be taken: ") + error.what());
+      entry["error"] = error.what();
+    }
     if (fault.m_eFault == Fault::NOT_JSON && reply.m_bJson) {
       reply = Reply::Bytes("<html><body><h1>502 Bad Gateway</h1></body></html>\n", "text/html");
     } else if (fault.m_eFault == Fault::WRONG_TYPE && reply.m_bJson) {
@@ -277,13 +313,25 @@ void DevServer::serve(const httplib::Request& request, httplib::Response& respon
 
 void DevServer::addRoutes() {
   m_server.set_payload_max_length(4 * 1024 * 1024);
-  m_server.set_read_timeout(10, 0);
+  // A client that stops sending is cut off after a few seconds; and there are workers enough
+  // that a crowd of such clients (each holds one until then) leaves others served at once.
+  m_server.set_read_timeout(m_sOptions.m_iClientTimeout, 0);
   m_server.set_write_timeout(10, 0);
   m_server.set_keep_alive_timeout(1);  // so a stop does not wait long for idle connections
+  m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   // The game's batch call is not quite the multipart form the standard describes (see
   // MultipartFields), and the server library refuses such bodies before any handler sees them.
   // For the Graph stand-in the type is moved aside so the body arrives as it was sent.
-  m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+  m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    if (request.path.compare(0, 6, "/_dev/") == 0) {
+      int status = 0;
+      const std::string refusal = DevRouteRefusal(request, status);
+      if (!refusal.empty()) {
+        response.status = status;
+        response.set_content(CompactJson(Reply::Error(status, refusal).m_json), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
     if (request.method == "POST" && request.path.compare(0, 6, "/graph") == 0 && request.is_multipart_form_data()) {
       httplib::Request& editable = const_cast<httplib::Request&>(request);  // owned by the library, not const
       editable.set_header(kMultipartTypeHeader, request.get_header_value("Content-Type"));
@@ -335,11 +383,8 @@ void DevServer::addRoutes() {
                                       } else {
                                         entries.append(script);
                                       }
-                                      ScriptedAnswers checked;
                                       std::string error;
-                                      for (const Json::Value& entry : entries) {
-                                        if (!checked.add(entry, error)) return Reply::Error(400, error);
-                                      }
+                                      if (!m_script.fits(entries, error)) return Reply::Error(400, error);
                                       for (const Json::Value& entry : entries) m_script.add(entry, error);
                                       return Reply::Ok(Json::Value(Json::objectValue));
                                     },

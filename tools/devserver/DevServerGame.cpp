@@ -1,5 +1,6 @@
 // The game-server endpoints: account, configuration, item updates, packs, daily bonus, store and
 // messages. Every one of them first passes the common block check.
+#include <cstdint>
 #include <ctime>
 #include <sstream>
 
@@ -17,11 +18,16 @@ using Params = std::map<std::string, std::string>;
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
+// Every number the game sends is a 32-bit one; anything wider is refused, not stored.
+bool InGameRange(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
 bool ParseInteger(const std::string& text, int64_t& out) {
   if (text.empty() || text.size() > 18) return false;
   size_t i = text[0] == '-' ? 1 : 0;
   if (i == text.size() || text.find_first_not_of("0123456789", i) != std::string::npos) return false;
-  out = std::stoll(text);
+  const int64_t value = std::stoll(text);
+  if (!InGameRange(value)) return false;
+  out = value;
   return true;
 }
 
@@ -37,7 +43,7 @@ bool IntParam(const Params& params, const char* name, bool required, int64_t fal
     return false;
   }
   if (!ParseInteger(it->second, out)) {
-    error = Reply::Error(400, std::string("\"") + name + "\" must be a whole number", name);
+    error = Reply::Error(400, std::string("\"") + name + "\" must be a whole number of 32 bits", name);
     return false;
   }
   return true;
@@ -263,13 +269,16 @@ Reply DevServer::updateItem(GameRequest& request) {
 
   Json::Value fields;
   bool applied = false;
-  auto number = [&fields](const char* name, int64_t& out) {
+  std::string refused;  // the field that is there but no 32-bit whole number
+  auto number = [&fields, &refused](const char* name, int64_t& out) {
+    if (!fields.isMember(name)) return false;
     const Json::Value& v = fields[name];
-    if (v.isString()) return ParseInteger(v.asString(), out);
-    if (v.isIntegral()) {
-      out = v.asInt64();
+    if (v.isString() && ParseInteger(v.asString(), out)) return true;
+    if ((v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt()) {
+      out = v.asInt();
       return true;
     }
+    if (refused.empty()) refused = name;
     return false;
   };
   if (ParseJson(value, fields) && fields.isObject()) {
@@ -284,6 +293,9 @@ Reply DevServer::updateItem(GameRequest& request) {
       case 4: applied = number("heart", player.m_iHeartTime); break;
       case 5: applied = number("coin", player.m_iCoin); break;
       default: break;
+    }
+    if (!refused.empty()) {
+      return Reply::Error(400, "\"" + refused + "\" in \"update_value\" must be a whole number of 32 bits", "update_value");
     }
     if (applied && type != 1 && !m_database.savePlayer(player)) return Reply::Error(500, "cannot store the player");
   }

@@ -104,13 +104,16 @@ void DevServer::addGraphRoutes() {
     serve(
         req, res,
         [this](const httplib::Request& r) {
+          Json::Value body;
+          if (!ParseJson(r.body, body) || !body.isObject()) return Reply::Error(400, "the body must be a JSON object");
+          auto text = [&body](const char* name) { return body[name].isString() ? body[name].asString() : std::string(); };
           GraphUser user;
-          user.m_sId = r.get_param_value("id");
-          user.m_sName = r.get_param_value("name");
-          user.m_sEmail = r.get_param_value("email");
-          user.m_sGender = r.get_param_value("gender");
-          user.m_sBirthday = r.get_param_value("birthday");
-          const std::string token = r.get_param_value("access_token");
+          user.m_sId = text("id");
+          user.m_sName = text("name");
+          user.m_sEmail = text("email");
+          user.m_sGender = text("gender");
+          user.m_sBirthday = text("birthday");
+          const std::string token = text("access_token");
           if (token.empty() || user.m_sId.empty()) {
             return Reply::Error(400, "\"access_token\" and \"id\" are needed");
           }
@@ -123,10 +126,13 @@ void DevServer::addGraphRoutes() {
     serve(
         req, res,
         [this](const httplib::Request& r) {
+          Json::Value body;
+          if (!ParseJson(r.body, body) || !body.isObject()) return Reply::Error(400, "the body must be a JSON object");
+          auto text = [&body](const char* name) { return body[name].isString() ? body[name].asString() : std::string(); };
           GraphUser from;
-          from.m_sId = r.get_param_value("from_id");
-          from.m_sName = r.get_param_value("from_name");
-          const std::string to = r.get_param_value("to");
+          from.m_sId = text("from_id");
+          from.m_sName = text("from_name");
+          const std::string to = text("to");
           if (to.empty() || from.m_sId.empty()) return Reply::Error(400, "\"to\" and \"from_id\" are needed");
           Json::Value answer;
           answer["id"] = m_graph.addAppRequest(to, from);

@@ -45,6 +45,8 @@ const char* DevServerUsage() {
          "  --fault-notjson P    share answered 200 with a body that is not JSON\n"
          "  --fault-wrongtype P  share answered with fields of the wrong JSON type\n"
          "  --fault-delay P      share delayed by --fault-delay-ms N before the answer\n"
+         "  --client-timeout S   seconds a client may keep a request waiting for its next bytes\n"
+         "                       before it is cut off (default 5)\n"
          "  --quiet              no line per request on standard error\n";
 }
 
@@ -81,6 +83,9 @@ bool ParseDevServerOptions(int argc, char** argv, DevServerOptions& out, std::st
       out.m_sConfig = value;
     } else if (flag == "--log") {
       out.m_sLog = value;
+    } else if (flag == "--client-timeout") {
+      ok = ParseWhole(value, 1, 300, number);
+      out.m_iClientTimeout = static_cast<int>(number);
     } else if (flag == "--page-size") {
       ok = ParseWhole(value, 1, 1000, number);
       out.m_iPageSize = static_cast<int>(number);

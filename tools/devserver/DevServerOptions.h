@@ -19,6 +19,9 @@ struct DevServerOptions {
   uint64_t m_iSeed = 1;
   FaultShares m_sFaults;
   bool m_bQuiet = false;
+  // Seconds a client may leave the server waiting for the next bytes of its request before the
+  // connection is closed.
+  int m_iClientTimeout = 5;
 };
 
 // False with a message for the user in error (or "help" text when asked for it).

@@ -3,8 +3,10 @@
 // the way to make the server say what a broken or hostile server would say.
 #include <json/value.h>
 
+#include <cstddef>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,10 +20,17 @@ struct ScriptedAnswer {
 
 class ScriptedAnswers {
  public:
+  // What everything queued may hold at once: a script is a test's, not a way to fill the memory.
+  static constexpr size_t kMaxQueued = 100000;        // answers, counting each of "times"
+  static constexpr size_t kMaxBodyBytes = 16u << 20;  // bodies, each counted once
+
   // Queues the answer of a JSON script entry {"path", "status", "body", "content_type", "times"};
-  // false (with the reason) when it is malformed. "path" is either a whole request path or an
-  // endpoint ending in "/" (a game endpoint without the player segment).
+  // false (with the reason) when it is malformed or would pass the limits above. "path" is
+  // either a whole request path or an endpoint ending in "/" (a game endpoint without the player
+  // segment). The "times" repeats share one copy of the body.
   bool add(const Json::Value& entry, std::string& error);
+  // Whether the entries would all fit beside what is queued now (checked before any is added).
+  bool fits(const Json::Value& entries, std::string& error) const;
   // Takes the next answer queued for the request path or its endpoint, the path first.
   bool take(const std::string& path, const std::string& endpoint, ScriptedAnswer& answer);
   void clear();
@@ -29,8 +38,12 @@ class ScriptedAnswers {
  private:
   bool takeFrom(const std::string& key, ScriptedAnswer& answer);
 
-  std::mutex m_mutex;
-  std::map<std::string, std::deque<ScriptedAnswer>> m_mQueued;
+  static bool check(const Json::Value& entry, std::string& error, int& times);
+
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::deque<std::shared_ptr<const ScriptedAnswer>>> m_mQueued;
+  size_t m_uQueued = 0;
+  size_t m_uBodyBytes = 0;  // of the bodies still queued, each once
 };
 
 }  // namespace devserver
