@@ -20,7 +20,7 @@
 
 #include "app/CAutoplayBot.h"
 #include "app/CGameApplication.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "engine/audio/AudioEngine.h"
@@ -38,7 +38,7 @@
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
-#include "server/CPanelPaketSoalList.h"
+#include "game/CPanelPaketSoalList.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/support/HeadlessHarness.h"
 #include "ui/LayoutGlobals.h"

@@ -22,7 +22,7 @@
 #include "FuzzSupport.h"
 #include "LoopbackPeer.h"
 #include "bridges/FacebookX.h"
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CBuildConfig.h"
 #include "data/OutsideJson.h"
 

@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "LoopbackPeer.h"
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "engine/platform/FileUtils.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "app/GameRun.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"

@@ -1,9 +1,9 @@
 #include "app/CAutoplayBot.h"
 
-#include "app/CKeyResponderLayer.h"
-#include "app/CKeypadLayer.h"
+#include "game/CKeyResponderLayer.h"
+#include "game/CKeypadLayer.h"
 #include "app/RoundTouches.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"

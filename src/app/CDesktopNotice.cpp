@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "engine/actions/ActionComposition.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

@@ -1,6 +1,6 @@
 #include "app/CGameApplication.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
 #include "bridges/BridgeCall.h"

@@ -4,7 +4,7 @@
 // launcher (or the host glue on a phone) calls it at launch, background, foreground and exit.
 #include <string>
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 
 class CGameApplication {
  public:

@@ -11,7 +11,7 @@
 
 #include "app/CHookAudit.h"
 #include "app/CScreenProbe.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "app/RoundTouches.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"

@@ -1,6 +1,6 @@
 #include "app/RoundTouches.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"

@@ -5,7 +5,7 @@
 // is established). The bridge never owns the delegate.
 #include <string>
 
-#include "bridges/AdMobXDelegate.h"
+#include "data/AdMobXDelegate.h"
 
 class AdMobX {
  public:

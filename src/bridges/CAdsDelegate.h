@@ -1,7 +1,7 @@
 #pragma once
 // The ads delegate kept with the player data. It answers the banner and interstitial events of the
 // ad service with nothing, and carries empty receivers for a second ad network's events.
-#include "bridges/AdMobXDelegate.h"
+#include "data/AdMobXDelegate.h"
 
 class CAdsDelegate : public AdMobXDelegate {
  public:

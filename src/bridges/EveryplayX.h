@@ -4,7 +4,7 @@
 // recording host can be plugged in behind them later.
 #include <string>
 
-#include "bridges/EveryplayXDelegate.h"
+#include "data/EveryplayXDelegate.h"
 
 class EveryplayX {
  public:

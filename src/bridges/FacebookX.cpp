@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "bridges/BridgeCall.h"
+#include "app/CAppData.h"
 #include "bridges/CDesktopServices.h"
-#include "data/CAppData.h"
 #include "data/OutsideJson.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"

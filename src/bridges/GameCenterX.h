@@ -4,7 +4,7 @@
 // to m_pDelegate (the player record installs itself when it is established).
 #include <string>
 
-#include "bridges/GameCenterXDelegate.h"
+#include "data/GameCenterXDelegate.h"
 
 class GameCenterX {
  public:

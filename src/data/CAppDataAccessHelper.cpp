@@ -1,6 +1,6 @@
 #include "data/CAppDataAccessHelper.h"
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 
 CGameApplication* CAppDataAccessHelper::m_pcGameApplication = nullptr;
 CAppData* CAppDataAccessHelper::m_pcAppData = nullptr;

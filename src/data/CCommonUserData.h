@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bridges/AdMobXDelegate.h"
-#include "bridges/EveryplayXDelegate.h"
-#include "bridges/GameCenterXDelegate.h"
+#include "data/AdMobXDelegate.h"
+#include "data/EveryplayXDelegate.h"
+#include "data/GameCenterXDelegate.h"
 #include "engine/base/Value.h"
 
 class CPuzzleHUD;

@@ -3,11 +3,11 @@
 #include "bridges/GameCenterX.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"
-#include "data/CCoverIAP.h"
-#include "data/CDialogSetting.h"
+#include "game/CCoverIAP.h"
+#include "game/CDialogSetting.h"
 #include "data/CHeartEconomy.h"
 #include "game/CPuzzleHUD.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "server/CServerAPI.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with the save key (see CheckedFile.h), plus the repairs of records written by older versions.
 #include <string>
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"

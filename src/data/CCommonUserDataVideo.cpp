@@ -3,10 +3,10 @@
 // events that pay out.
 #include <string>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"
-#include "data/CDialogPurchaseCoin.h"
+#include "game/CDialogPurchaseCoin.h"
 #include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/audio/AudioEngine.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/AdMobX.h"
 #include "bridges/AnalyticsX.h"
 #include "bridges/ViralX.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 
 namespace engine {
 class LayerColor;

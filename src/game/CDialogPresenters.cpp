@@ -1,6 +1,6 @@
 #include "game/CDialogPresenters.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"

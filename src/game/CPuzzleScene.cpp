@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/CGameApplication.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "data/Utilities.h"
@@ -28,7 +28,7 @@
 #include "bridges/EveryplayX.h"
 #include "bridges/GameCenterX.h"
 #include "bridges/ViralX.h"
-#include "server/CBannerHolder.h"
+#include "game/CBannerHolder.h"
 #include "server/CServerAPI.h"
 #include "ui/CCustomAction.h"
 #include "ui/LayoutGlobals.h"

@@ -4,7 +4,7 @@
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
 #include <string>
 
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
 #include "game/CPuzzleRoundResult.h"
 #include "game/PuzzleTypes.h"

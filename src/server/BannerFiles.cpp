@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/Utilities.h"
 #include "engine/platform/FileUtils.h"

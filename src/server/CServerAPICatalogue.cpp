@@ -4,7 +4,7 @@
 
 #include <json/value.h>
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "data/CFileStreams.h"

@@ -10,7 +10,7 @@
 #include "../support/HeadlessHarness.h"
 #include "../support/ScopedTempDir.h"
 #include "app/CGameApplication.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"

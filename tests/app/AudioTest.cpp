@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/HeadlessHarness.h"
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "engine/audio/AudioEngine.h"

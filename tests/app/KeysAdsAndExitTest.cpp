@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AppTestFixture.h"
-#include "app/CAdsLayer.h"
-#include "app/CDialogExit.h"
-#include "app/CKeyResponderLayer.h"
-#include "app/CKeypadLayer.h"
+#include "game/CAdsLayer.h"
+#include "game/CDialogExit.h"
+#include "game/CKeyResponderLayer.h"
+#include "game/CKeypadLayer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "game/CPuzzleBoardLayer.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "AppTestFixture.h"
-#include "app/CBootScene.h"
-#include "app/CComicScene.h"
+#include "game/CBootScene.h"
+#include "game/CComicScene.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

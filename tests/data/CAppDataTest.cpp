@@ -1,4 +1,4 @@
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/Utilities.h"
 

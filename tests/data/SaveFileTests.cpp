@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "StreamTestHelpers.h"
-#include "data/CAppData.h"
+#include "app/CAppData.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "data/CCommonUserData.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/CUserData.h"
+#include "app/CUserData.h"
 #include "data/Utilities.h"
 #include "engine/platform/Director.h"
 #include "game/CPuzzleUserData.h"

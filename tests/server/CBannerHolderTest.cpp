@@ -13,7 +13,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "server/CBannerHolder.h"
+#include "game/CBannerHolder.h"
 #include "tests/server/LoopbackClientFixture.h"
 #include "tests/support/HeadlessHarness.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "server/CBannerHolder.h"
+#include "game/CBannerHolder.h"
 #include "tests/server_e2e/DevServerClientFixture.h"
 #include "tests/support/HeadlessHarness.h"
 

@@ -5,14 +5,14 @@
 
 #include <functional>
 
-#include "data/CDialogPurchaseHeart.h"
+#include "game/CDialogPurchaseHeart.h"
 #include "engine/scene/Label.h"
 #include "ui/CMenuItemSpriteBounce.h"
 #include "data/CHeartEconomy.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
-#include "server/CPanelPaketSoalList.h"
+#include "game/CPanelPaketSoalList.h"
 #include "tests/app/AppTestFixture.h"
 
 namespace apptest {

@@ -1,15 +1,15 @@
 // The title screen's counters and buttons, and the dialogs it opens: heart, coin, diamond, settings
 // and Play Games, each closed by its button and by the back key.
 #include "bridges/FacebookX.h"
-#include "data/CCoverIAP.h"
-#include "data/CDialogPurchaseCoin.h"
-#include "data/CDialogPurchaseDiamond.h"
-#include "data/CDialogSetting.h"
+#include "game/CCoverIAP.h"
+#include "game/CDialogPurchaseCoin.h"
+#include "game/CDialogPurchaseDiamond.h"
+#include "game/CDialogSetting.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/headless/RecordingAudioBackend.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
-#include "server/CDialogGPGS.h"
+#include "game/CDialogGPGS.h"
 #include "tests/title/TitleTestSupport.h"
 
 namespace hftest {

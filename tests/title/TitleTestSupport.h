@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "data/CDialogPurchaseHeart.h"
+#include "game/CDialogPurchaseHeart.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "game/CDialogBase.h"
-#include "server/CPanelPaketSoalList.h"
+#include "game/CPanelPaketSoalList.h"
 #include "tests/game_hud/HudTestSupport.h"
 
 namespace hftest {

@@ -3,7 +3,7 @@
 // a time. After the last page the player record remembers it was seen.
 #include <string>
 
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 
 namespace engine {
 class LayerColor;

@@ -1,10 +1,10 @@
-#include "app/CComicScene.h"
+#include "game/CComicScene.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "engine/actions/ActionComposition.h"

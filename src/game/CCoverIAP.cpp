@@ -1,4 +1,4 @@
-#include "data/CCoverIAP.h"
+#include "game/CCoverIAP.h"
 
 #include "engine/actions/ActionComposition.h"
 #include "engine/actions/ActionInterval.h"

@@ -4,7 +4,7 @@
 // player's totals; closing it saves the record and sets the audio volumes.
 #include <string>
 
-#include "data/CDialogFramed.h"
+#include "game/CDialogFramed.h"
 
 class CDialogSetting : public CDialogFramed {
  public:

@@ -1,4 +1,4 @@
-#include "app/CAdsLayer.h"
+#include "game/CAdsLayer.h"
 
 #include "bridges/AdMobX.h"
 

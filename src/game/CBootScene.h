@@ -1,7 +1,7 @@
 #pragma once
 // The boot logos. While they show, the pack list, the remote configuration and (for a registered
 // player) the login go out to the game server; after 3.46 s the comic or the puzzle screen follows.
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 
 class CBootScene : public CKeyResponderLayer {
  public:

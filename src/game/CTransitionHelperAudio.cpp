@@ -1,7 +1,7 @@
 // The music and sound-effect helpers of CTransitionHelper: exactly one track runs, the three
 // in-play tracks chain into one longer score, and a sound the platform refuses is retried a few
 // times before it is given up.
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CCommonUserData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"

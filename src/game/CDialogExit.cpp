@@ -1,6 +1,6 @@
-#include "app/CDialogExit.h"
+#include "game/CDialogExit.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

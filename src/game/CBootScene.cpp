@@ -1,6 +1,6 @@
-#include "app/CBootScene.h"
+#include "game/CBootScene.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
 #include "engine/actions/ActionComposition.h"

@@ -1,6 +1,6 @@
-#include "data/CDialogSetting.h"
+#include "game/CDialogSetting.h"
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/FacebookX.h"
 #include "bridges/GameCenterX.h"
 #include "bridges/ViralX.h"

@@ -1,4 +1,4 @@
-#include "data/CDialogPurchaseDiamond.h"
+#include "game/CDialogPurchaseDiamond.h"
 
 #include <algorithm>
 #include <cstdint>

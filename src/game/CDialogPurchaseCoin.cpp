@@ -1,4 +1,4 @@
-#include "data/CDialogPurchaseCoin.h"
+#include "game/CDialogPurchaseCoin.h"
 
 #include "bridges/AdMobX.h"
 #include "data/CCommonUserData.h"

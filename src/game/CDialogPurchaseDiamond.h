@@ -1,7 +1,7 @@
 #pragma once
 // The diamond dialog: five diamond packs with their prices in rupiah. A pack is credited at once;
 // no payment is asked for and nothing goes to the server.
-#include "data/CDialogFramed.h"
+#include "game/CDialogFramed.h"
 
 struct SDiamondPack {
   int m_iDiamonds;

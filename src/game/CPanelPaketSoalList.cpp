@@ -1,12 +1,12 @@
-#include "server/CPanelPaketSoalList.h"
+#include "game/CPanelPaketSoalList.h"
 
 #include <algorithm>
 
-#include "app/CTransitionHelper.h"
+#include "game/CTransitionHelper.h"
 #include "bridges/FacebookX.h"
 #include "bridges/ViralX.h"
 #include "data/CCommonUserData.h"
-#include "data/CDialogPurchaseHeart.h"
+#include "game/CDialogPurchaseHeart.h"
 #include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/actions/ActionComposition.h"

@@ -4,7 +4,7 @@
 // singleton carries the music and sound-effect helpers and the ad hooks the screens call.
 #include <string>
 
-#include "app/AppTypes.h"
+#include "game/AppTypes.h"
 #include "engine/base/Ref.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "data/CDialogFramed.h"
+#include "game/CDialogFramed.h"
 
 #include "data/CAppDataAccessHelper.h"
 #include "engine/scene/Label.h"

@@ -1,4 +1,4 @@
-#include "server/CDialogGPGS.h"
+#include "game/CDialogGPGS.h"
 
 #include "bridges/GameCenterX.h"
 #include "data/CBuildConfig.h"

@@ -1,4 +1,4 @@
-#include "server/CBannerHolder.h"
+#include "game/CBannerHolder.h"
 
 #include <new>
 

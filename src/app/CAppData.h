@@ -4,7 +4,7 @@
 // directory beside it ("<parent of writable>/cache/") holds downloaded and rendered pictures.
 #include <string>
 
-#include "data/CUserData.h"
+#include "app/CUserData.h"
 
 class CAppData {
  public:

@@ -1,4 +1,4 @@
-#include "data/CUserData.h"
+#include "app/CUserData.h"
 
 void CUserData::Establish() {
   m_cCommonUserData.Establish();

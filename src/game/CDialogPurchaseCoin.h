@@ -1,7 +1,7 @@
 #pragma once
 // The coin dialog: 25 coins for watching a rewarded video, while videos are left in the period.
 // Two notes explain a dark button: no video is ready, or the period's videos are used up.
-#include "data/CDialogFramed.h"
+#include "game/CDialogFramed.h"
 
 class CDialogPurchaseCoin : public CDialogFramed {
  public:

@@ -1,4 +1,4 @@
-#include "data/CDialogPurchaseHeart.h"
+#include "game/CDialogPurchaseHeart.h"
 
 #include "data/CCommonUserData.h"
 #include "data/Utilities.h"

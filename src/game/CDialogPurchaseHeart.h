@@ -1,7 +1,7 @@
 #pragma once
 // The heart dialog: five offers of hearts for coins, with the player's hearts and coins on top.
 // Prices the player cannot pay show in red; a trade bounces both counters.
-#include "data/CDialogFramed.h"
+#include "game/CDialogFramed.h"
 #include "data/CHeartEconomy.h"
 
 class CDialogPurchaseHeart : public CDialogFramed {

@@ -1,7 +1,7 @@
-#include "app/CKeypadLayer.h"
+#include "game/CKeypadLayer.h"
 
-#include "app/CKeyResponderLayer.h"
-#include "app/CTransitionHelper.h"
+#include "game/CKeyResponderLayer.h"
+#include "game/CTransitionHelper.h"
 #include "app/RoundTouches.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"

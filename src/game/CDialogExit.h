@@ -1,7 +1,7 @@
 #pragma once
 // A ready-made quit confirmation: "Exit" leaves the app (title screen) or the round, "Play" and
 // the back key close it again.
-#include "app/CKeyResponderLayer.h"
+#include "game/CKeyResponderLayer.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
