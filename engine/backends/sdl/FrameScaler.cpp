@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -51,6 +54,14 @@ void FrameScaler::prepare(const Letterbox& box) {
   m_box = box;
   taps(box.width, box.frameWidth, m_columns);
   taps(box.height, box.frameHeight, m_rows);
+  m_columnIndex.resize(m_columns.size());
+  m_columnNext.resize(m_columns.size());
+  m_columnWeight.resize(m_columns.size());
+  for (size_t i = 0; i < m_columns.size(); ++i) {
+    m_columnIndex[i] = m_columns[i].index;
+    m_columnNext[i] = m_columns[i].next;
+    m_columnWeight[i] = static_cast<int32_t>(m_columns[i].weight);
+  }
   m_prepared = true;
 }
 
@@ -93,6 +104,50 @@ void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t
   for (; i < count; ++i) to[i] = lerpPixel(top[i], bottom[i], w);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Eight window pixels at a time, each gathered with its neighbour from the blended row. Returns
+// how many it did (a multiple of eight).
+__attribute__((target("avx2"))) int showSpanAvx2(const uint32_t* source, const int32_t* index, const int32_t* next,
+                                                 const int32_t* weight, int count, uint32_t* to, bool xrgb,
+                                                 uint32_t alphaMask) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(256);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaMask));
+  // Red and blue trade places in each pixel for the usual X11 layout.
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10,
+                                        9, 8, 11, 14, 13, 12, 15);
+  const int* base = reinterpret_cast<const int*>(source);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i)), 4);
+    const __m256i b = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + i)), 4);
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    // Each pixel's weight over its four channels, in the order the bytes unpack.
+    const __m256i wLow = _mm256_unpacklo_epi32(w, w), wHigh = _mm256_unpackhi_epi32(w, w);
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wLow)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLow)),
+        8);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wHigh)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHigh)),
+        8);
+    __m256i v = _mm256_packus_epi16(low, high);
+    if (xrgb) v = _mm256_shuffle_epi8(v, swap);
+    v = _mm256_or_si256(_mm256_and_si256(v, colour), alpha);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), v);
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 void FrameScaler::showRow(const uint8_t* frameRgba, int oy, int x0, int x1, uint32_t* to, const WindowPixels& out) {
@@ -114,6 +169,12 @@ void FrameScaler::showRow(const uint8_t* frameRgba, int oy, int x0, int x1, uint
   const bool xrgb = out.redShift == 16 && out.greenShift == 8 && out.blueShift == 0;
   const bool xbgr = out.redShift == 0 && out.greenShift == 8 && out.blueShift == 16;
   int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if ((xrgb || xbgr) && count >= 8 && hasAvx2()) {
+    const size_t at = static_cast<size_t>(x0 - box.x);
+    i = showSpanAvx2(source, &m_columnIndex[at], &m_columnNext[at], &m_columnWeight[at], count, to, xrgb, out.alphaMask);
+  }
+#endif
 #if defined(__SSE2__)
   if (xrgb || xbgr) {
     const __m128i zero = _mm_setzero_si128();

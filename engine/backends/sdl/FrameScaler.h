@@ -45,6 +45,8 @@ class FrameScaler {
   Letterbox m_box;
   bool m_prepared = false;
   std::vector<Tap> m_columns;  // per picture column
+  // The same, field by field, for the vector unit to gather from.
+  std::vector<int32_t> m_columnIndex, m_columnNext, m_columnWeight;
   std::vector<Tap> m_rows;     // per picture row
   std::vector<uint32_t> m_blended;  // one frame row blended between two
 };
