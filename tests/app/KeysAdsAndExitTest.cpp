@@ -8,6 +8,7 @@
 #include "game/CKeyResponderLayer.h"
 #include "game/CKeypadLayer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
@@ -33,6 +34,34 @@ class CRecordingDialog : public CKeyResponderLayer {
  private:
   std::vector<std::string>* m_pLog = nullptr;
   int m_iTag = 0;
+};
+
+// A dialog with a main button that writes down its presses; it can be on its way out.
+class CButtonDialog : public CKeyResponderLayer {
+ public:
+  static CButtonDialog* create(std::vector<std::string>* log, int tag, bool leaving) {
+    auto* dialog = new CButtonDialog();
+    dialog->init();
+    dialog->autorelease();
+    dialog->setContentSize(engine::Director::getInstance()->getWinSize());
+    dialog->m_bLeaving = leaving;
+    engine::Node* face = engine::Node::create();
+    face->setContentSize(engine::Size(120, 60));
+    dialog->m_pcButton = engine::MenuItemSprite::create(
+        face, nullptr, [log, tag](engine::Ref*) { log->push_back("pressed " + std::to_string(tag)); });
+    // Each dialog's button at its own place, so a tap reaches only the one it was meant for.
+    dialog->m_pcButton->setPosition(100 + 150 * (tag % 4), 200 + 100 * (tag / 4));
+    engine::Menu* menu = engine::Menu::create({dialog->m_pcButton});
+    menu->setPosition(0, 0);
+    dialog->addChild(menu);
+    return dialog;
+  }
+  engine::Node* MainButton() const override { return m_pcButton; }
+  bool IsLeaving() const override { return m_bLeaving; }
+  engine::MenuItemSprite* m_pcButton = nullptr;
+
+ private:
+  bool m_bLeaving = false;
 };
 
 class KeysTest : public AppTest {
@@ -84,6 +113,33 @@ TEST_F(KeysTest, BackGoesToTheFirstDialogInTagOrder) {
   scene->removeChildByTag(5);
   m_harness->keyReleased(engine::KeyCode::KEY_BACK);
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+TEST_F(KeysTest, EnterTapsTheMainButtonOfTheFirstDialogNotOnItsWayOut) {
+  CPuzzleScene* scene = LaunchToPuzzle();
+  ASSERT_NE(scene, nullptr);
+  auto open = [&](int tag, bool leaving) {
+    CButtonDialog* dialog = CButtonDialog::create(&m_log, tag, leaving);
+    scene->addChild(dialog, 40 + tag, tag);
+    return dialog;
+  };
+  // The continue offer (6) fading out over its confirmation (7): Enter is the confirmation's.
+  open(6, true);
+  CButtonDialog* confirm = open(7, false);
+  m_harness->keyReleased(engine::KeyCode::KEY_RETURN);
+  EXPECT_EQ(m_log, std::vector<std::string>({"pressed 7"}));
+  // A main button that is not shown is not pressed; nor are those of dialogs behind it.
+  m_log.clear();
+  confirm->m_pcButton->setVisible(false);
+  m_harness->keyReleased(engine::KeyCode::KEY_RETURN);
+  EXPECT_TRUE(m_log.empty());
+  scene->removeChildByTag(6);
+  scene->removeChildByTag(7);
+  // Only dialogs on their way out: Enter presses nothing on the screen behind them.
+  open(5, true);
+  m_harness->keyReleased(engine::KeyCode::KEY_RETURN);
+  EXPECT_TRUE(m_log.empty());
+  scene->removeChildByTag(5);
 }
 
 TEST_F(KeysTest, KeysDoNothingOnTheBootScreen) {
