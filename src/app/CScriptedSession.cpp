@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchInput.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/CPuzzleBoardLayer.h"
@@ -181,7 +184,7 @@ void CScriptedSession::BeforeFrame(float dt) {
     ++m_iStep;
     m_bStepStarted = false;
     const EKind kind = step.m_eKind;
-    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
+    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::NetworkIdle || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
                        kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play || kind == EKind::PlayKeys ||
                        kind == EKind::Until || kind == EKind::Miss || kind == EKind::Comic;
     if (acted) return;
@@ -194,6 +197,8 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
       m_dInStep += dt;
       // The frame about to run is part of the wait.
       return m_dInStep + 1e-9 >= step.m_dSeconds ? EOutcome::Done : EOutcome::Continue;
+    case EKind::NetworkIdle:
+      return NetworkIdle(step);
     case EKind::Until:
       return Until(step, dt);
     case EKind::Tap:
@@ -263,6 +268,27 @@ CScriptedSession::EOutcome CScriptedSession::RunStep(const SScriptStep& step, fl
       return ExpectRecord(step, true);
   }
   return Fail("unknown step");
+}
+
+CScriptedSession::EOutcome CScriptedSession::NetworkIdle(const SScriptStep& step) {
+  // Answers come in real time while a headless game runs far ahead of it; this step waits on the
+  // clock, not on game time, and hands each answer to the game before it counts as idle.
+  using Clock = std::chrono::steady_clock;
+  if (m_dInStep == 0) m_tNetworkStart = Clock::now();
+  m_dInStep += 1;
+  const double waited = std::chrono::duration<double>(Clock::now() - m_tNetworkStart).count();
+  const bool quiet = engine::HttpClient::getInstance().getInFlightCount() == 0;
+  if (quiet && ++m_iQuietFrames >= 2) {
+    m_iQuietFrames = 0;
+    return EOutcome::Done;
+  }
+  if (!quiet) m_iQuietFrames = 0;
+  if (waited > step.m_dSeconds) {
+    m_iQuietFrames = 0;
+    return Fail("requests still on their way after " + std::to_string(static_cast<int>(step.m_dSeconds)) + " s");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return EOutcome::Continue;
 }
 
 CScriptedSession::EOutcome CScriptedSession::Until(const SScriptStep& step, float dt) {

@@ -7,6 +7,7 @@
 // While a session runs, the economy clock follows the game: the wall time at the start, plus the
 // game time run since, plus every `clock +S`; so a script means the same headless (where game time
 // runs ahead of the real clock) and in a window.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ class CScriptedSession {
 
   EOutcome RunStep(const SScriptStep& step, float dt);
   EOutcome Fail(const std::string& why);
+  EOutcome NetworkIdle(const SScriptStep& step);
   EOutcome Until(const SScriptStep& step, float dt);
   EOutcome Tap(const SScriptStep& step);
   EOutcome TapAt(const SScriptStep& step);
@@ -77,6 +79,8 @@ class CScriptedSession {
   int m_iMissRow = -1;     // the row `miss` lets fall
   int m_iMissExtendState = -1;  // the board's continue state when `miss` began
   int m_iTouchId = 5000;
+  int m_iQuietFrames = 0;
+  std::chrono::steady_clock::time_point m_tNetworkStart;
   bool m_bStepStarted = false;
   bool m_bFingerDown = false;  // drag: the finger is on the screen
   bool m_bFinished = false;

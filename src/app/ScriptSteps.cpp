@@ -70,6 +70,12 @@ bool ParseLine(const std::string& line, SScriptStep& step, std::string& why) {
     step.m_eKind = EKind::Wait;
     return argc(1, 1) && seconds(1);
   }
+  if (verb == "network-idle") {
+    step.m_eKind = EKind::NetworkIdle;
+    if (!argc(0, 1)) return false;
+    step.m_dSeconds = 10.0;
+    return n < 2 || seconds(1);
+  }
   if (verb == "until") {
     step.m_eKind = EKind::Until;
     if (!argc(1, 2)) return false;

@@ -4,6 +4,8 @@
 // skipped. Every step keeps its line number for the failure message.
 //
 //   wait S                 S seconds of game time (fractions allowed)
+//   network-idle [S]      until no request of the game is on its way and every answer has been
+//                          handed to the game (at most S s of real time, default 10)
 //   until FRAME [S]        until a node drawn with FRAME is on screen and a touch at its centre
 //                          would reach it (at most S s, default 30)
 //   tap FRAME [N]          touch down and up at the centre of the N-th such node (default 1)
@@ -43,7 +45,7 @@
 
 struct SScriptStep {
   enum class EKind {
-    Wait, Until, Tap, TapAt, Drag, Play, PlayKeys, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
+    Wait, NetworkIdle, Until, Tap, TapAt, Drag, Play, PlayKeys, Miss, Comic, Key, Background, Foreground, Clock, Set, Host,
     ExpectVisible, ExpectHidden, ExpectText, ExpectNoText, ExpectRecord, ExpectSaved, ExpectMusic, ExpectHooks, List, Screenshot,
   };
   EKind m_eKind = EKind::Wait;

@@ -69,6 +69,7 @@ const char* HurufallUsage() {
          "(ui_paket_soal_button_play.png), points are design coordinates (640x960, origin\n"
          "bottom left), seconds are game time:\n"
          "  wait S                  run S seconds\n"
+         "  network-idle [S]        until no request is on its way (at most S s of real time)\n"
          "  until FRAME [S]         until a node drawn with FRAME is on screen and a tap at its\n"
          "                          centre would reach it (at most S s, default 30)\n"
          "  tap FRAME [N]           tap the N-th such node (default 1)\n"
