@@ -126,7 +126,9 @@ TEST_F(DataFolderProcessTest, ASecondRunOnTheSameFolderSavesNothingAndSaysSo) {
   const int before = Rounds(dir);
   const std::string file = hftest::ReadFile(dir + "/dat1.bin");
 
-  const pid_t first = Launch(dir, Log("first"), {"--seconds", "120"});
+  // Headless game time runs far ahead of the clock: the first run must outlive the second's start
+  // however slow the machine, so it runs until the test ends it.
+  const pid_t first = Launch(dir, Log("first"), {"--seconds", "86400"});
   ASSERT_TRUE(WaitUntilHeld(dir, std::chrono::seconds(20))) << hftest::ReadFile(Log("first"));
   const int second = WaitFor(Launch(dir, Log("second"), {"--autoplay"}), std::chrono::seconds(60));
   const std::string secondLog = hftest::ReadFile(Log("second"));
