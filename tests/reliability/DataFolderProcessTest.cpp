@@ -267,7 +267,8 @@ TEST_F(DataFolderProcessTest, ThePlayerIsToldOnScreen) {
   chmod(unwritable.c_str(), 0700);
 
   const std::string shared = PreparedDataDir("told-shared");
-  const pid_t first = Launch(shared, Log("told-first"), {"--seconds", "120"});
+  // As above: the first run lasts until the test ends it.
+  const pid_t first = Launch(shared, Log("told-first"), {"--seconds", "86400"});
   ASSERT_TRUE(WaitUntilHeld(shared, std::chrono::seconds(20)));
   EXPECT_EQ(WaitFor(Launch(shared, Log("told-second"), script("second", "wait 0.5\n", K_PLAYER_NOTICE::OTHER_INSTANCE, true)),
                     std::chrono::seconds(60)),
