@@ -126,10 +126,7 @@ void CPuzzleHUD::PlaySoundOld(const std::string& file) {
 }
 
 engine::Sprite* CPuzzleHUD::CreateFrameSprite(const std::string& frameName) {
-  if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
-  // A missing frame leaves an empty sprite in its place, so the layout (and the round) still work.
-  engine::log("[CPuzzleHUD] sprite frame %s is missing", frameName.c_str());
-  return engine::Sprite::create();
+  return CCustomUI::CreateFrameSprite(frameName);
 }
 
 const engine::ValueMap& CPuzzleHUD::PackEntry(const CCommonUserData& record, int packId) {

@@ -145,7 +145,8 @@ class CPuzzleHUD : public engine::Layer {
 
   void update(float dt) override;
 
-  // A sprite of a frame of the loaded sheets; an empty sprite (and a log line) when it is missing.
+  // A sprite of a frame of the loaded sheets (the toolkit's CCustomUI::CreateFrameSprite, kept here
+  // for the screens that create theirs through the HUD).
   static engine::Sprite* CreateFrameSprite(const std::string& frameName);
   // The pack's catalogue entry (empty when unknown) and one of its texts.
   static const engine::ValueMap& PackEntry(const CCommonUserData& record, int packId);

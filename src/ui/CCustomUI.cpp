@@ -6,6 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "ui/CMenuItemSpriteBounce.h"
 
 using engine::Color4B;
@@ -131,6 +132,12 @@ void CCustomUI::init(float contentScale) {
   for (int i = 0; i < FRAME_CAP_INSET_COUNT; ++i) {
     m_arFrameCapInsets[i] = engine::Rect(insetDesign[i] / s, insetDesign[i] / s, 1 / s, 1 / s);
   }
+}
+
+engine::Sprite* CCustomUI::CreateFrameSprite(const std::string& frameName) {
+  if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName)) return sprite;
+  engine::log("[CCustomUI] sprite frame %s is missing", frameName.c_str());
+  return engine::Sprite::create();
 }
 
 engine::Label* CCustomUI::CreateLabel(const std::string& text, const FontDefinition& style) {

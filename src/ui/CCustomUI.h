@@ -16,6 +16,7 @@
 
 namespace engine {
 class Label;
+class Sprite;
 }
 class CMenuItemSpriteBounce;
 
@@ -44,6 +45,9 @@ class CCustomUI {
 
   // A label of the text in a style.
   static engine::Label* CreateLabel(const std::string& text, const engine::FontDefinition& style);
+  // A sprite of a sheet frame; a missing frame gives an empty sprite in its place (and a log
+  // line), so the layout around it still works.
+  static engine::Sprite* CreateFrameSprite(const std::string& frameName);
 
   // --- text styles --------------------------------------------------------------------------
   engine::FontDefinition m_fdGrobold32;

@@ -3,6 +3,7 @@
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/ui/UiDrawables.h"
@@ -126,6 +127,15 @@ class CCustomUIButtonTest : public CCustomUITest {
     CCustomUI::getInstance()->init();
   }
 };
+
+TEST_F(CCustomUIButtonTest, AFrameSpriteIsTheSheetFrameOrAnEmptyStandIn) {
+  engine::Sprite* known = CCustomUI::CreateFrameSprite(CCustomUI::BUTTON_FRAME_NAME);
+  ASSERT_NE(known, nullptr);
+  EXPECT_EQ(known->getSpriteFrame(), SpriteFrameCache::getInstance()->getSpriteFrameByName(CCustomUI::BUTTON_FRAME_NAME));
+  engine::Sprite* missing = CCustomUI::CreateFrameSprite("no_such_frame.png");
+  ASSERT_NE(missing, nullptr);  // the layout around it still works
+  EXPECT_EQ(missing->getContentSize().width, 0.0f);
+}
 
 TEST_F(CCustomUIButtonTest, AutomaticSizeFitsTheFrameAroundTheText) {
   int fired = 0;
