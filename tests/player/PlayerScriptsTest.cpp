@@ -22,6 +22,7 @@
 #include "../support/DevServerProcess.h"
 #include "../support/ProgramRun.h"
 #include "../support/ScopedTempDir.h"
+#include "../support/XvfbServer.h"
 
 namespace {
 
@@ -170,6 +171,44 @@ TEST(PlayerScriptCommandLine, AnUnreadableScriptOrABadLineExitsTwoNamingTheLine)
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("files/dat1.bin")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The same kind of script in a real window, under a private X server: the title's settings
+// button opens its dialog, the screenshot shows what the window shows, the close button closes it.
+TEST(PlayerScriptInAWindow, TheTitlesSettingsOpenAndCloseAndTheScreenshotShowsThem) {
+  hftest::XvfbServer server(1280, 1024);
+  if (!server.running()) GTEST_SKIP() << server.error();
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.valid());
+  Json::Value config = PackagedConfig();
+  PointAt(config, "http://127.0.0.1:1/");
+  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+  hftest::WriteFile(dir.file("window.hf"),
+                    "comic\n"
+                    "until ui_paket_soal_button_play.png\n"
+                    "tap ui_home_button_setting.png\n"
+                    "until ui_setting_button_close.png 5\n"
+                    "wait 0.5\n"
+                    "screenshot " + dir.file("settings.png") + "\n"
+                    "tap ui_setting_button_close.png\n"
+                    "until ui_paket_soal_button_play.png 5\n"
+                    "expect hidden ui_setting_button_close.png\n");
+  // The window remembers its place in the config folder: a private one, so nothing of the
+  // machine's is touched. The display's bus keeps a buffer a sanitizer build would report.
+  hftest::WriteFile(dir.file("lsan.supp"), "leak:libdbus-1.so\n");
+  hftest::ProgramRun run = hftest::RunProgram(
+      {"/usr/bin/env", "DISPLAY=" + server.display(), "XDG_CONFIG_HOME=" + dir.file("xdg"),
+       "LSAN_OPTIONS=suppressions=" + dir.file("lsan.supp"), HF_HURUFALL, "--mute", "--size", "540x960", "--data-dir",
+       dir.file("files"), "--config", dir.file("config.json"), "--script", dir.file("window.hf")},
+      "", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string png = hftest::ReadFile(dir.file("settings.png"));
+  ASSERT_GT(png.size(), 10000u) << "the screenshot of the settings dialog is missing or blank";
+  EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
 }
 
 }  // namespace
