@@ -184,10 +184,13 @@ void CScriptedSession::BeforeFrame(float dt) {
     ++m_iStep;
     m_bStepStarted = false;
     const EKind kind = step.m_eKind;
-    const bool acted = kind == EKind::Tap || kind == EKind::TapAt || kind == EKind::NetworkIdle || kind == EKind::Drag || kind == EKind::Key || kind == EKind::Background ||
-                       kind == EKind::Foreground || kind == EKind::Host || kind == EKind::Wait || kind == EKind::Play || kind == EKind::PlayKeys ||
-                       kind == EKind::Until || kind == EKind::Miss || kind == EKind::Comic;
-    if (acted) return;
+    // Only the steps that look or set (the expectations, the clock, the record, the list and the
+    // screenshot) let the next step run in the same frame; every other step gives the game a frame.
+    const bool onlyLooked = kind == EKind::Clock || kind == EKind::Set || kind == EKind::List ||
+                            kind == EKind::Screenshot || kind == EKind::ExpectVisible || kind == EKind::ExpectHidden ||
+                            kind == EKind::ExpectText || kind == EKind::ExpectNoText || kind == EKind::ExpectRecord ||
+                            kind == EKind::ExpectSaved || kind == EKind::ExpectMusic || kind == EKind::ExpectHooks;
+    if (!onlyLooked) return;
   }
 }
 
