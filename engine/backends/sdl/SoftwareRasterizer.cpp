@@ -404,7 +404,17 @@ void setRasterVectorPath(bool enabled) {
 #endif
 }
 
-void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]) {
+void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4], const RasterClip* hole) {
+  if (hole != nullptr && hole->x0 < hole->x1 && hole->y0 < hole->y1 && hole->x0 < rect.x1 && hole->x1 > rect.x0 &&
+      hole->y0 < rect.y1 && hole->y1 > rect.y0) {
+    // The rows above and below the hole, and the parts of its rows beside it.
+    const int top = std::max(rect.y0, hole->y0), bottom = std::min(rect.y1, hole->y1);
+    fillRect(surface, RasterClip{rect.x0, rect.y0, rect.x1, top}, rgba);
+    fillRect(surface, RasterClip{rect.x0, bottom, rect.x1, rect.y1}, rgba);
+    fillRect(surface, RasterClip{rect.x0, top, std::max(rect.x0, hole->x0), bottom}, rgba);
+    fillRect(surface, RasterClip{std::min(rect.x1, hole->x1), top, rect.x1, bottom}, rgba);
+    return;
+  }
   const int x0 = std::max(0, rect.x0), x1 = std::min(surface.width, rect.x1);
   const int y0 = std::max(0, rect.y0), y1 = std::min(surface.height, rect.y1);
   if (x0 >= x1 || y0 >= y1) return;
@@ -417,7 +427,7 @@ void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_
 
 void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend) {
+                       const BlendFunc& blend, const RasterClip* hole) {
   // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
   // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
   // holes in the middle of a fan, no seams drawn twice).
@@ -520,7 +530,25 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
       }
     }
     uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
-    filler(p, hi - lo + 1, s, mode, colourPixel, a.c, texture, blend);
+    const int count = hi - lo + 1;
+    const int spanX0 = minX + lo;
+    if (hole == nullptr || y < hole->y0 || y >= hole->y1 || hole->x0 >= spanX0 + count || hole->x1 <= spanX0) {
+      filler(p, count, s, mode, colourPixel, a.c, texture, blend);
+      continue;
+    }
+    // The span on either side of the hole. The part after it starts with the attributes the
+    // whole span would have reached there, stepped the same way, so its pixels are the same.
+    const int before = hole->x0 - spanX0, skip = std::min(count, hole->x1 - spanX0);
+    if (before > 0) filler(p, before, s, mode, colourPixel, a.c, texture, blend);
+    if (skip >= count) continue;
+    s.u += s.du * skip;
+    s.v += s.dv * skip;
+    if (mode == ColourMode::Varying) {
+      for (int n = 0; n < skip; ++n) {
+        for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+      }
+    }
+    filler(p + static_cast<size_t>(skip) * 4, count - skip, s, mode, colourPixel, a.c, texture, blend);
   }
 }
 
