@@ -168,6 +168,9 @@ struct Rig {
       fan.vertices.push_back(vertex(150 + 60 * std::cos(a0 + 0.9f), 80 + 60 * std::sin(a0 + 0.9f), Color4B(40, 40, 255, 60)));
     }
     r.submit(fan);
+    // A board tile sliding in under the scissor's edge.
+    const float sy = f <= 2 ? 100.0f : 100.0f - f * 3.3f;
+    r.submit(quad(132.4f, sy, 199.0f, sy + 84.0f, Color4B(255, 255, 255, 255), rounded));
     RenderCommand pop;
     pop.type = RenderCommandType::PopScissor;
     r.submit(pop);
@@ -287,8 +290,8 @@ TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
 
 TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   // Sprites every way the game draws them: upright and turned, magnified and shrunk, mirrored,
-  // faded, tinted, at and past the texture's edges, repeating and clamped; drawn over and over
-  // one another. Where the CPU has no vector unit both runs take the word-wise path.
+  // faded, tinted, at and past the texture's edges, repeating and clamped, opaque, clear and
+  // see-through; drawn over and over one another, with see-through colours laid over some. Where the CPU has no vector unit both runs take the word-wise path.
   uint32_t seed = 2024;
   auto next = [&](int range) {
     seed = seed * 1664525u + 1013904223u;
@@ -309,9 +312,15 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     };
     RenderCommand q;
     q.type = RenderCommandType::Quads;
-    q.texture = static_cast<TextureHandle>(1 + next(3));
+    q.texture = static_cast<TextureHandle>(1 + next(4));
     q.addQuad(corner(0, 0, u0, v1), corner(w, 0, u1, v1), corner(0, h, u0, v0), corner(w, h, u1, v0));
     commands.push_back(q);
+    if (next(4) == 0) {
+      // A see-through colour laid over, with either alpha.
+      RenderCommand strip = quad(x, y, x + w, y + h, next(2) ? Color4B(30, 60, 90, 100) : Color4B(0, 0, 0, 77), kNoTexture);
+      strip.blend = next(2) ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ALPHA_PREMULTIPLIED;
+      commands.push_back(strip);
+    }
   }
   std::vector<uint8_t> pictures[2];
   for (int vector = 0; vector < 2; ++vector) {
@@ -324,6 +333,16 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     ASSERT_EQ(r->createTexture(300, 200, PixelFormat::RGBA8888, big.data()), TextureHandle(1));
     ASSERT_EQ(r->createTexture(5, 7, PixelFormat::RGBA8888, small.data()), TextureHandle(2));
     ASSERT_EQ(r->createTexture(64, 64, PixelFormat::RGBA8888, edges.data()), TextureHandle(3));
+    // 4: opaque on the left, clear in a band, all but opaque on the right (a board tile's parts).
+    std::vector<uint8_t> parts = gradient(48, 40, 60);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        uint8_t* p = &parts[(static_cast<size_t>(y) * 48 + x) * 4];
+        p[3] = x < 20 ? 255 : x < 30 ? 0 : static_cast<uint8_t>(250 + (x + y) % 6);
+        for (int i = 0; i < 3; ++i) p[i] = std::min(p[i], p[3]);
+      }
+    }
+    ASSERT_EQ(r->createTexture(48, 40, PixelFormat::RGBA8888, parts.data()), TextureHandle(4));
     TextureParameters repeat;
     repeat.wrapS = repeat.wrapT = 10497;
     r->setTextureParameters(2, repeat);

@@ -532,11 +532,15 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
     }
   }
   if (corners != 0xF) return false;
-  // Pixels whose centres lie well inside, within the clip.
-  area.x0 = std::max(clip.x0, static_cast<int>(std::floor(left)) + 1);
-  area.y0 = std::max(clip.y0, static_cast<int>(std::floor(top)) + 1);
-  area.x1 = std::min(clip.x1, static_cast<int>(std::ceil(right)) - 1);
-  area.y1 = std::min(clip.y1, static_cast<int>(std::ceil(bottom)) - 1);
+  // Pixels whose centres lie well inside; those within the clip are the ones it covers. The
+  // texels are looked at for the whole quad, so that a sprite sliding in under a clip is looked
+  // at once, not once a frame.
+  const RasterClip inside{static_cast<int>(std::floor(left)) + 1, static_cast<int>(std::floor(top)) + 1,
+                          static_cast<int>(std::ceil(right)) - 1, static_cast<int>(std::ceil(bottom)) - 1};
+  area.x0 = std::max(clip.x0, inside.x0);
+  area.y0 = std::max(clip.y0, inside.y0);
+  area.x1 = std::min(clip.x1, inside.x1);
+  area.y1 = std::min(clip.y1, inside.y1);
   if (area.x0 >= area.x1 || area.y0 >= area.y1) return false;
   if (tex == nullptr) return true;
   // Every texel sampled for those pixels (with its neighbour for filtering) must be opaque. (The
@@ -548,8 +552,8 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   }
   auto texelU = [&](float x) { return (uLeft + (x - left) / (right - left) * (uRight - uLeft)) * tex->width; };
   auto texelV = [&](float y) { return (vTop + (y - top) / (bottom - top) * (vBottom - vTop)) * tex->height; };
-  const float ua = texelU(area.x0 + 0.5f), ub = texelU(area.x1 - 0.5f);
-  const float va = texelV(area.y0 + 0.5f), vb = texelV(area.y1 - 0.5f);
+  const float ua = texelU(inside.x0 + 0.5f), ub = texelU(inside.x1 - 0.5f);
+  const float va = texelV(inside.y0 + 0.5f), vb = texelV(inside.y1 - 0.5f);
   const float u0 = std::min(ua, ub), u1 = std::max(ua, ub), v0 = std::min(va, vb), v1 = std::max(va, vb);
   if (!(u0 > -1e6f && u1 < 1e6f && v0 > -1e6f && v1 < 1e6f)) return false;
   // A little slack for the rasterizer's own rounding of where each pixel samples.
@@ -573,8 +577,8 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   const RasterClip& texels = known->second;
   if (texels.x0 >= texels.x1 || texels.y0 >= texels.y1) return false;
   if (texels.x0 == x0 && texels.y0 == y0 && texels.x1 == x1 + 1 && texels.y1 == y1 + 1) return true;
-  // Only part of it is opaque (a tile's rounded corners, a frame's shadow): the pixels whose
-  // samples all fall among those texels, with a margin for where the rasterizer's rounding and
+  // Only part of it is opaque (a tile's rounded corners, a frame's shadow): the pixels within the
+  // clip whose samples all fall among those texels, with a margin for where the rasterizer's rounding and
   // the vertices' snapping to 1/16 pixel may move a sample.
   const float texelsPerPixel = std::max(std::fabs(texelU(1.0f) - texelU(0.0f)), std::fabs(texelV(1.0f) - texelV(0.0f)));
   const float margin = 0.125f + texelsPerPixel / 16.0f;

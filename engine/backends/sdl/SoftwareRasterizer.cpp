@@ -234,6 +234,7 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
   const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256), full = _mm256_set1_epi16(255);
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
+  const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift));
   const __m256i width = _mm256_set1_epi32(t.width);
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
@@ -281,8 +282,28 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
     if (grey) src = scale8(src, opacity);
     __m256i alpha = _mm256_srli_epi32(src, 24);
     alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    // Eight opaque texels replace what is there, eight clear ones leave it: what the blend gives
+    // then, without reading the pixels.
+    if (_mm256_testc_si256(src, opaqueAlpha)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), src);
+      continue;
+    }
+    if (_mm256_testz_si256(src, src)) continue;
     const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_sub_epi16(full, alpha));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(src, under));
+  }
+  return n;
+}
+
+// One colour over the pixels, eight at a time: `over` (the colour as it lands, already scaled by
+// its alpha for straight alpha) plus each pixel times `keep` (255 - alpha), the arithmetic of the
+// word-wise path. Returns how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int fillColourOverAvx2(uint8_t* p, int count, uint32_t over, uint32_t keep) {
+  const __m256i source = _mm256_set1_epi32(static_cast<int>(over)), factor = _mm256_set1_epi16(static_cast<short>(keep));
+  int n = 0;
+  for (; n + 8 <= count; n += 8, p += 32) {
+    const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), factor);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(source, under));
   }
   return n;
 }
@@ -292,6 +313,18 @@ template <Sampling kSampling, BlendOp kOp>
 void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
               const RasterTexture* texture, const BlendFunc& blend) {
 #if HF_RASTER_AVX2
+  if constexpr (kSampling == Sampling::None && (kOp == BlendOp::PremultipliedOver || kOp == BlendOp::StraightOver)) {
+    // A see-through colour laid over (a dimmed strip, a panel): opaque ones are plain stores and
+    // clear ones never get here.
+    const uint32_t sa = alphaOf(colourPixel);
+    if (mode != ColourMode::Varying && sa != 255u && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) &&
+        cpuHasAvx2()) {
+      const uint32_t over = kOp == BlendOp::StraightOver ? scalePixel(colourPixel, sa) : colourPixel;
+      const int done = fillColourOverAvx2(p, count, over, 255u - sa);
+      p += static_cast<size_t>(done) * 4;
+      count -= done;
+    }
+  }
   if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
     if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
       const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);

@@ -46,8 +46,9 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
                        const BlendFunc& blend, const RasterClip* hole = nullptr);
 
-// Whether the common case (bilinear texels over with premultiplied alpha) may use the CPU's vector
-// unit where it has one (AVX2). On by default; the bytes are the same either way (tests compare).
+// Whether the common cases (bilinear texels over with premultiplied alpha, one see-through colour
+// laid over) may use the CPU's vector unit where it has one (AVX2). On by default; the bytes are
+// the same either way (tests compare).
 void setRasterVectorPath(bool enabled);
 
 // A rectangle of the surface (cut to it) set to one RGBA colour, but for the pixels inside `hole`
