@@ -360,8 +360,9 @@ inline void fillPixels(uint8_t* p, int count, SpanAttributes& s, ColourMode mode
 }
 
 template <Sampling kSampling, BlendOp kOp>
-void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
-              const RasterTexture* texture, const BlendFunc& blend) {
+void fillSpan(uint8_t* p, int count, const SpanAttributes& start, ColourMode mode, uint32_t colourPixel,
+              const uint8_t* colour, const RasterTexture* texture, const BlendFunc& blend) {
+  SpanAttributes s = start;
 #if HF_RASTER_AVX2
   if constexpr (kSampling == Sampling::None && (kOp == BlendOp::PremultipliedOver || kOp == BlendOp::StraightOver)) {
     // A see-through colour laid over (a dimmed strip, a panel): opaque ones are plain stores and
@@ -396,8 +397,8 @@ void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t
   fillPixels<kSampling, kOp>(p, count, s, mode, colourPixel, colour, texture, blend);
 }
 
-using SpanFiller = void (*)(uint8_t*, int, SpanAttributes, ColourMode, uint32_t, const uint8_t*, const RasterTexture*,
-                            const BlendFunc&);
+using SpanFiller = void (*)(uint8_t*, int, const SpanAttributes&, ColourMode, uint32_t, const uint8_t*,
+                            const RasterTexture*, const BlendFunc&);
 
 template <Sampling kSampling>
 SpanFiller pickFiller(BlendOp op) {
@@ -461,7 +462,7 @@ inline int64_t roundToFixed(double x) {
   if (!(std::fabs(x) < 4.0e18)) return std::llround(x);
   const int64_t whole = static_cast<int64_t>(x);  // towards zero
   const double rest = x - static_cast<double>(whole);  // exact
-  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+  return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
 }
 
 // An attribute as a plane over the bounding box: value = at + di * i + dj * j.
