@@ -23,7 +23,6 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
-class Action;
 class Node;
 class Sprite;
 }  // namespace engine
