@@ -197,8 +197,8 @@ std::string TextureCache::getCachedTextureInfo() const {
   std::string info;
   char line[64];
   for (const auto& entry : m_textures) {
-    std::snprintf(line, sizeof line, " %dx%d refs %u\n", entry.second->getPixelsWide(), entry.second->getPixelsHigh(),
-                  entry.second->getReferenceCount());
+    std::snprintf(line, sizeof line, " %dx%d refs %u%s\n", entry.second->getPixelsWide(), entry.second->getPixelsHigh(),
+                  entry.second->getReferenceCount(), entry.second->peekHandle() != kNoTexture ? " on the renderer" : "");
     info += entry.first + line;
   }
   return info;
