@@ -355,35 +355,52 @@ void RasterQueue::drawTile(int tile) {
   auto touches = [&](const TriangleInfo& info) {
     return column >= info.column0 && column <= info.column1 && row >= info.row0 && row <= info.row1;
   };
-  // The last opaque pair that covers the whole tile hides everything before it, the clear too.
-  size_t startBatch = 0, startTriangle = m_batches.empty() ? 0 : m_batches[0].first;
+  // From the last triangle back: each one's pixels under an opaque pair drawn after it (the
+  // largest such part of the tile) are painted over anyway and are left out. The last pair that
+  // covers the whole tile hides everything before it, the clear too.
+  struct Step {
+    uint32_t batch, triangle;
+    RasterClip hole;  // empty: none
+  };
+  thread_local std::vector<Step> steps;
+  steps.clear();
+  RasterClip hole{0, 0, 0, 0};
+  int64_t holeSize = 0;
   bool hidden = false;
   for (size_t b = m_batches.size(); b-- > 0 && !hidden;) {
     const Batch& batch = m_batches[b];
+    if (batch.clip.x0 >= area.x1 || batch.clip.x1 <= area.x0 || batch.clip.y0 >= area.y1 || batch.clip.y1 <= area.y0) {
+      continue;
+    }
     for (size_t t = batch.first + batch.count; t-- > batch.first;) {
       const TriangleInfo& info = m_triangles[t];
-      if (!info.opensOpaquePair || !touches(info)) continue;
-      const RasterClip& o = info.opaque;
-      if (o.x0 <= area.x0 && o.y0 <= area.y0 && o.x1 >= area.x1 && o.y1 >= area.y1) {
-        startBatch = b;
-        startTriangle = t;
+      if (!touches(info)) continue;
+      steps.push_back(Step{static_cast<uint32_t>(b), static_cast<uint32_t>(t), hole});
+      if (!info.opensOpaquePair) continue;
+      const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
+                         std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
+      if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
+      if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) {
         hidden = true;
         break;
       }
+      const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
+      if (size > holeSize) {
+        hole = o;
+        holeSize = size;
+      }
     }
   }
-  if (m_clearPending && !hidden) fillRect(m_surface, area, m_clearColour);
-  for (size_t b = startBatch; b < m_batches.size(); ++b) {
-    const Batch& batch = m_batches[b];
+  if (m_clearPending && !hidden) fillRect(m_surface, area, m_clearColour, holeSize > 0 ? &hole : nullptr);
+  for (size_t i = steps.size(); i-- > 0;) {
+    const Step& step = steps[i];
+    const Batch& batch = m_batches[step.batch];
     const RasterClip clip{std::max(batch.clip.x0, area.x0), std::max(batch.clip.y0, area.y0),
                           std::min(batch.clip.x1, area.x1), std::min(batch.clip.y1, area.y1)};
-    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
     const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
-    for (size_t t = b == startBatch ? startTriangle : batch.first; t < batch.first + batch.count; ++t) {
-      if (!touches(m_triangles[t])) continue;
-      const RasterVertex* v = &m_vertices[t * 3];
-      rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], texture, batch.blend);
-    }
+    const RasterVertex* v = &m_vertices[static_cast<size_t>(step.triangle) * 3];
+    const bool holed = step.hole.x0 < step.hole.x1;
+    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], texture, batch.blend, holed ? &step.hole : nullptr);
   }
 }
 
