@@ -205,6 +205,7 @@ void SdlRenderer::flushScreen() {
   // Part of a frame drawn early: the whole frame is drawn and shown.
   m_screenQueue->flush(surfaceOf(m_screen), false);
   m_partialFrame = true;
+  m_retired.clear();
 }
 
 void SdlRenderer::setBarColour(uint8_t r, uint8_t g, uint8_t b) {
@@ -343,9 +344,12 @@ int SdlRenderer::getLastDrawnTiles() const { return m_screenQueue->lastDrawnTile
 
 int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
+int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->lastTilesFromKeptLayers(); }
+
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
+  m_retired.clear();
   const auto showStart = std::chrono::steady_clock::now();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
@@ -592,8 +596,8 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
       x + width > bitmap->width || y + height > bitmap->height) {
     return false;
   }
-  // Queued screen triangles may read the old pixels.
-  flushScreen();
+  // Queued screen triangles that read the old pixels are drawn with them first.
+  if (m_screenQueue->samples(bitmap->rgba.data())) flushScreen();
   ++bitmap->version;
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   for (int row = 0; row < height; ++row) {
@@ -605,8 +609,12 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
 
 void SdlRenderer::destroyTexture(TextureHandle texture) {
   if (texture == m_activeTarget) endRenderTarget();
-  flushScreen();
-  m_textures.erase(texture);
+  auto it = m_textures.find(texture);
+  if (it == m_textures.end()) return;
+  // Queued screen triangles that read it keep its pixels until they are drawn; drawing them now
+  // would cost the whole frame drawn twice (a label whose text changed drops its old texture).
+  if (m_screenQueue->samples(it->second->rgba.data())) m_retired.push_back(std::move(it->second));
+  m_textures.erase(it);
 }
 
 void SdlRenderer::setTextureParameters(TextureHandle texture, const TextureParameters& params) {
@@ -620,8 +628,8 @@ bool SdlRenderer::beginRenderTarget(TextureHandle target, const Rect& viewport, 
   if (bitmap == nullptr || m_activeTarget != kNoTexture || viewport.size.width <= 0 || viewport.size.height <= 0) {
     return false;
   }
-  // The screen so far is drawn before the target changes under it.
-  flushScreen();
+  // What the screen so far reads of the target is drawn before the target changes.
+  if (m_screenQueue->samples(bitmap->rgba.data())) flushScreen();
   ++bitmap->version;
   m_activeTarget = target;
   m_screenClipStack.swap(m_clipStack);

@@ -85,6 +85,8 @@ class SdlRenderer : public Renderer {
   // Of the last frame: tiles drawn and tiles in all.
   int getLastDrawnTiles() const;
   int getTileCount() const;
+  // Of the tiles the last frame drew, those that started from still layers they kept.
+  int getLastTilesFromKeptLayers() const;
 
   size_t getTextureCount() const { return m_textures.size(); }
   // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
@@ -142,6 +144,8 @@ class SdlRenderer : public Renderer {
   float m_sceneHeight = 0.0f;
 
   std::map<TextureHandle, std::unique_ptr<Bitmap>> m_textures;
+  // Textures destroyed while queued screen triangles still read them, freed once those are drawn.
+  std::vector<std::unique_ptr<Bitmap>> m_retired;
   TextureHandle m_nextTexture = 1;
 
   // Where world coordinates land: the current output (screen or target) in pixels and the world

@@ -417,7 +417,7 @@ void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_
 
 void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend) {
+                       const BlendFunc& blend, const RasterClip* only) {
   // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
   // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
   // holes in the middle of a fan, no seams drawn twice).
@@ -499,7 +499,16 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                                                              : pickFiller<Sampling::Nearest>(op);
   constexpr double kFixed = 65536.0;
   const int width = maxX - minX;
-  for (int y = minY; y <= maxY; ++y) {
+  // The rows and the part of each row written; the planes above stay anchored at the clip's box.
+  int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
+  if (only != nullptr) {
+    firstY = std::max(minY, only->y0);
+    lastY = std::min(maxY, only->y1 - 1);
+    onlyLo = std::max(0, only->x0 - minX);
+    onlyHi = std::min(width, only->x1 - 1 - minX);
+    if (onlyLo > onlyHi) return;
+  }
+  for (int y = firstY; y <= lastY; ++y) {
     const int j = y - minY;
     int lo = 0, hi = width;
     narrowSpan(ea, ea.start + ea.dy * j, lo, hi);
@@ -519,6 +528,21 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
         s.dc[i] = static_cast<float>(colourPlanes[i].di);
       }
     }
+    if (lo < onlyLo) {
+      // Stepped to where the written part starts, as the span would have stepped there itself
+      // (texels in whole fixed-point steps, colours one float addition a pixel).
+      const int skip = std::min(onlyLo, hi + 1) - lo;
+      s.u += s.du * skip;
+      s.v += s.dv * skip;
+      if (mode == ColourMode::Varying) {
+        for (int n = 0; n < skip; ++n) {
+          for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+        }
+      }
+      lo += skip;
+    }
+    hi = std::min(hi, onlyHi);
+    if (lo > hi) continue;
     uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
     filler(p, hi - lo + 1, s, mode, colourPixel, a.c, texture, blend);
   }
