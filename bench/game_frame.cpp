@@ -348,10 +348,10 @@ class BusyPlayer {
     constexpr int kCount = sizeof(kSpecialCountdowns) / sizeof(kSpecialCountdowns[0]);
     const int32_t row = model.m_iRowSerial;
     if (row % 3 != 2) {
-      model.m_iChallengeKind = 6;
+      model.m_iChallengeKind = K_CHALLENGE_TYPE_4TILES;
       return;
     }
-    model.m_iChallengeKind = 2;
+    model.m_iChallengeKind = K_CHALLENGE_TYPE_TWO_TAP;
     model.m_iSpecialSlotCountdown = std::min(model.m_iSpecialSlotCountdown, 1);
     model.*kSpecialCountdowns[(row / 3) % kCount] = 0;
   }

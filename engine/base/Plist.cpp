@@ -24,50 +24,133 @@ std::string fixedRealText(Real v) {
   return std::string(buffer, result.ptr);
 }
 
-void appendValue(pugi::xml_node parent, const Value& value) {
-  switch (value.getType()) {
-    case Value::Type::NONE:
-      parent.append_child("string");
-      break;
-    case Value::Type::BOOLEAN:
-      parent.append_child(value.asBool() ? "true" : "false");
-      break;
-    case Value::Type::INTEGER:
-      parent.append_child("integer").text().set(std::to_string(value.asInt()).c_str());
-      break;
-    case Value::Type::FLOAT:
-      parent.append_child("real").text().set(fixedRealText(value.asFloat()).c_str());
-      break;
-    case Value::Type::DOUBLE:
-      parent.append_child("real").text().set(fixedRealText(value.asDouble()).c_str());
-      break;
-    case Value::Type::STRING: {
-      pugi::xml_node node = parent.append_child("string");
-      const std::string text = value.asString();
-      if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(text.c_str());
-      break;
-    }
-    case Value::Type::VECTOR: {
-      pugi::xml_node array = parent.append_child("array");
-      for (const Value& item : value.asValueVector()) appendValue(array, item);
-      break;
-    }
-    case Value::Type::MAP: {
-      pugi::xml_node dict = parent.append_child("dict");
-      for (const auto& entry : value.asValueMap()) {
-        if (entry.second.isNull()) continue;
-        dict.append_child("key").append_child(pugi::node_pcdata).set_value(entry.first.c_str());
-        appendValue(dict, entry.second);
+// The writer puts the text straight into one string, in the layout an XML library's indenting
+// writer gives (one tab a level, empty elements as "<name />", an element holding only text on one
+// line): building a document tree first cost more than compressing the result.
+class PlistTextWriter {
+ public:
+  std::string text;
+
+  void open(const char* name, int depth) {
+    indent(depth);
+    text += '<';
+    text += name;
+    text += ">\n";
+  }
+  void close(const char* name, int depth) {
+    indent(depth);
+    text += "</";
+    text += name;
+    text += ">\n";
+  }
+  void empty(const char* name, int depth) {
+    indent(depth);
+    text += '<';
+    text += name;
+    text += " />\n";
+  }
+  // An element holding `content`, escaped (even when it is empty, "<key></key>"); a text stops at
+  // its first NUL, as C text does.
+  void leaf(const char* name, const char* content, int depth) {
+    indent(depth);
+    text += '<';
+    text += name;
+    text += '>';
+    escaped(content);
+    text += "</";
+    text += name;
+    text += ">\n";
+  }
+
+  void value(const Value& value, int depth) {
+    switch (value.getType()) {
+      case Value::Type::NONE:
+        return empty("string", depth);
+      case Value::Type::BOOLEAN:
+        return empty(value.asBool() ? "true" : "false", depth);
+      case Value::Type::INTEGER:
+        return leaf("integer", std::to_string(value.asInt()).c_str(), depth);
+      case Value::Type::FLOAT:
+        return leaf("real", fixedRealText(value.asFloat()).c_str(), depth);
+      case Value::Type::DOUBLE:
+        return leaf("real", fixedRealText(value.asDouble()).c_str(), depth);
+      case Value::Type::STRING: {
+        const std::string content = value.asString();
+        if (content.empty()) return empty("string", depth);
+        return leaf("string", content.c_str(), depth);
       }
-      break;
+      case Value::Type::VECTOR:
+        return vector(value.asValueVector(), depth);
+      case Value::Type::MAP:
+        return map(value.asValueMap(), depth);
     }
   }
+
+  void vector(const ValueVector& items, int depth) {
+    if (items.empty()) return empty("array", depth);
+    open("array", depth);
+    for (const Value& item : items) value(item, depth + 1);
+    close("array", depth);
+  }
+
+  void map(const ValueMap& entries, int depth) {
+    bool any = false;
+    for (const auto& entry : entries) {
+      if (entry.second.isNull()) continue;
+      if (!any) open("dict", depth);
+      any = true;
+      leaf("key", entry.first.c_str(), depth + 1);
+      value(entry.second, depth + 1);
+    }
+    if (any) {
+      close("dict", depth);
+    } else {
+      empty("dict", depth);
+    }
+  }
+
+ private:
+  void indent(int depth) { text.append(static_cast<size_t>(depth), '\t'); }
+  // Markup characters as entities; other control characters (but tab and line feed) as
+  // two-digit character references, and a carriage return as "&#13;", which every reader keeps
+  // (a raw one would come back as a line feed).
+  void escaped(const char* s) {
+    for (; *s != '\0'; ++s) {
+      const unsigned char c = static_cast<unsigned char>(*s);
+      switch (c) {
+        case '&': text += "&amp;"; break;
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        case '\r': text += "&#13;"; break;
+        default:
+          if (c < 32 && c != '\t' && c != '\n') {
+            text += "&#";
+            text += static_cast<char>('0' + c / 10);
+            text += static_cast<char>('0' + c % 10);
+            text += ';';
+          } else {
+            text += static_cast<char>(c);
+          }
+      }
+    }
+  }
+};
+
+std::string plistTextFromRoot(const ValueVector* vector, const ValueMap* map) {
+  PlistTextWriter writer;
+  writer.text.reserve(4096);
+  writer.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ";
+  writer.text += kDoctype;
+  writer.text += ">\n<plist version=\"1.0\">\n";
+  if (vector != nullptr) {
+    writer.vector(*vector, 1);
+  } else {
+    writer.map(*map, 1);
+  }
+  writer.text += "</plist>\n";
+  return std::move(writer.text);
 }
 
-struct StringWriter : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
 
 bool isBlank(const char* s) {
   for (; *s; ++s) {
@@ -225,37 +308,13 @@ class Reader {
 }  // namespace
 
 std::string plistTextFromValue(const Value& root) {
-  pugi::xml_document doc;
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  doc.append_child(pugi::node_doctype).set_value(kDoctype);
-  pugi::xml_node plist = doc.append_child("plist");
-  plist.append_attribute("version") = "1.0";
-  if (root.getType() == Value::Type::VECTOR) {
-    appendValue(plist, root);
-  } else {
-    appendValue(plist, Value(root.asValueMap()));
-  }
-  StringWriter writer;
-  doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  // A raw carriage return would be turned into a line feed by every XML reader. The writer's own
-  // layout uses line feeds only, so each one here comes from a text and is written as a reference.
-  std::string text;
-  text.reserve(writer.text.size());
-  for (char c : writer.text) {
-    if (c == '\r') {
-      text += "&#13;";
-    } else {
-      text += c;
-    }
-  }
-  return text;
+  if (root.getType() == Value::Type::VECTOR) return plistTextFromRoot(&root.asValueVector(), nullptr);
+  return plistTextFromRoot(nullptr, &root.asValueMap());
 }
 
-std::string plistTextFromValueMap(const ValueMap& map) { return plistTextFromValue(Value(map)); }
+std::string plistTextFromValueMap(const ValueMap& map) { return plistTextFromRoot(nullptr, &map); }
 
-std::string plistTextFromValueVector(const ValueVector& vector) { return plistTextFromValue(Value(vector)); }
+std::string plistTextFromValueVector(const ValueVector& vector) { return plistTextFromRoot(&vector, nullptr); }
 
 bool valueFromPlistText(const std::string& text, Value& out) {
   pugi::xml_document doc;

@@ -110,10 +110,13 @@ Texture2D* SpriteFrameCache::textureForSheet(const std::string& sheetPath, const
   TextureCache* textures = TextureCache::getInstance();
   std::string textureName;
   auto meta = sheet.find("metadata");
-  if (meta != sheet.end()) {
+  if (meta != sheet.end() && meta->second.getType() == Value::Type::MAP) {
     const ValueMap& m = meta->second.asValueMap();
     auto name = m.find("textureFileName");
     if (name != m.end()) textureName = name->second.asString();
+    // 0 x 0: the whole texture.
+    auto whole = m.find("keepWholeTexture");
+    if (whole != m.end() && whole->second.asBool()) usedWidth = usedHeight = 0;
   }
   if (textureName.empty()) {
     size_t dot = sheetPath.find_last_of('.');

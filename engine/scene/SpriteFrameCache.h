@@ -4,7 +4,9 @@
 // A sheet is a property list:
 //   "frames"   { frame name: { "frame": "{{x,y},{w,h}}", "offset": "{x,y}", "rotated": bool,
 //                              "sourceSize": "{w,h}" } }      (pixels; offset and sourceSize optional)
-//   "metadata" { "textureFileName": name, "size": "{w,h}" }
+//   "metadata" { "textureFileName": name, "size": "{w,h}", "keepWholeTexture": bool }
+// A texture is cut down to the corner its frames reach unless "keepWholeTexture" is true (a
+// power-of-two texture whose frames must sample exactly as they would in a bigger sheet).
 // The texture name is taken next to the sheet first, then through the search paths; a sheet
 // without one uses its own name with ".png". A frame that cannot be read is skipped with a log
 // line; the others load.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/CHeartEconomy.h"
+#include "data/CTutorialPages.h"
 #include "data/Utilities.h"
 
 using engine::Value;
@@ -18,12 +19,6 @@ int ClampToInt32(int64_t v) {
 }
 
 int SaturatingAdd(int a, int b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
-
-const char* const kTutorialKeys[] = {
-    "TutorialComic",        "TutorialHowToPlay",       "TutorialHeart",           "TutorialBomb",
-    "TutorialScoreSingle",  "TutorialScoreMulti",      "TutorialCoinSingle",      "TutorialCoinMulti",
-    "TutorialChallenge2Tiles", "TutorialChallenge3Tiles", "TutorialChallenge4Tiles", "TutorialAlphabet",
-};
 
 const char* const kFacebookKeys[] = {
     "PlayerFacebookID",     "PlayerFacebookToken", "PlayerFacebookUsername",  "PlayerFacebookName",
@@ -82,7 +77,9 @@ void CCommonUserData::ResetData() {
   m_mData["SettingNotification"] = true;
   m_mData["SettingLanguage"] = 0;
   m_mData["TotalPlayGlobal"] = 0;
-  for (const char* key : kTutorialKeys) m_mData[key] = false;
+  // Nothing shown yet: neither the opening comic nor any tutorial page.
+  m_mData["TutorialComic"] = false;
+  for (const STutorialPage& page : CTutorialPages::All()) m_mData[page.m_pcFlag] = false;
   m_mData["PlayerID"] = 0;
   m_mData["PlayerOSType"] = "Win32";
   m_mData["PlayerGCMID"] = "-1";

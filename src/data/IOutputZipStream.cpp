@@ -1,9 +1,66 @@
 #include "data/IOutputZipStream.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
+// Deflate's state (window, hash chains, pending output: about a quarter of a megabyte) is the same
+// size at every save. Freed to the allocator, it goes back to the system at once, and the next save
+// pays for fresh pages again (a page fault per 4 KiB, then zeroed): more than the compression
+// itself. So the blocks of the last stream are kept for the next one, a few of each size at most.
+class DeflateWorkspace {
+ public:
+  static voidpf Allocate(voidpf, uInt items, uInt size) {
+    const size_t bytes = static_cast<size_t>(items) * size;
+    std::lock_guard<std::mutex> lock(Mutex());
+    for (Slot& slot : Slots()) {
+      if (slot.block != nullptr && !slot.inUse && slot.bytes == bytes) {
+        slot.inUse = true;
+        return slot.block;
+      }
+    }
+    void* block = std::malloc(bytes);
+    if (block == nullptr) return nullptr;
+    for (Slot& slot : Slots()) {
+      if (slot.block == nullptr) {
+        slot = Slot{block, bytes, true};
+        break;
+      }
+    }
+    return block;  // with every slot taken, a plain block freed for good when the stream ends
+  }
+
+  static void Release(voidpf, voidpf block) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    for (Slot& slot : Slots()) {
+      if (slot.block == block && block != nullptr) {
+        slot.inUse = false;
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  struct Slot {
+    void* block;
+    size_t bytes;
+    bool inUse;
+  };
+  // One stream's blocks (zlib makes five), with room for a second stream saving at the same time.
+  static constexpr size_t kSlots = 12;
+  static Slot (&Slots())[kSlots] {
+    static Slot slots[kSlots] = {};
+    return slots;
+  }
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+};
+
 int ZlibLevel(ZIP_COMPRESS_LEVEL eLevel) {
   switch (eLevel) {
     case ZIP_COMPRESS_LEVEL_NONE: return 0;
@@ -38,8 +95,8 @@ bool IOutputZipStream::Initialize(unsigned int uBufferSize, ZIP_COMPRESS_LEVEL e
   m_sZStream.avail_in = 0;
   m_sZStream.next_out = m_pBuffer.get();
   m_sZStream.avail_out = m_uBufferSize;
-  m_sZStream.zalloc = Z_NULL;
-  m_sZStream.zfree = Z_NULL;
+  m_sZStream.zalloc = DeflateWorkspace::Allocate;
+  m_sZStream.zfree = DeflateWorkspace::Release;
   m_sZStream.opaque = Z_NULL;
   int ret = deflateInit2(&m_sZStream, ZlibLevel(eLevel), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
   if (ret != Z_OK) {

@@ -10,9 +10,10 @@
 #include "ui/CMenuItemSpriteBounce.h"
 #include "ui/LayoutGlobals.h"
 
-bool CDialogFramed::initFramed(const char* frame, const char* closeButton, bool refreshTitleOnClose) {
-  // The dialogs live on the title screen, whose sheet holds their frames: nothing to load here.
-  if (!initDialog(nullptr, DARKEN_LAYER_ALPHA)) return false;
+bool CDialogFramed::initFramed(const char* sheet, const char* frame, const char* closeButton, bool refreshTitleOnClose) {
+  // Each dialog's board is big and seldom opened: its sheet is decoded now, before the dialog's
+  // first frame, and let go when the last dialog using it has closed.
+  if (!initDialog(sheet, DARKEN_LAYER_ALPHA)) return false;
   m_bRefreshTitleOnClose = refreshTitleOnClose;
   m_pcFrame = CPuzzleHUD::CreateFrameSprite(frame);
   m_pcFrame->setCascadeOpacityEnabled(true);

@@ -26,8 +26,10 @@ class CDialogFramed : public CDialogBase {
   CMenuItemSpriteBounce* m_pcCloseButton = nullptr;
 
  protected:
-  // `refreshTitleOnClose`: the heart and coin dialogs refresh the title counters when they go.
-  bool initFramed(const char* frame, const char* closeButton, bool refreshTitleOnClose);
+  // `sheet` holds the frame and the dialog's buttons (its name without ".plist"), loaded while the
+  // dialog lives. `refreshTitleOnClose`: the heart and coin dialogs refresh the title counters
+  // when they go.
+  bool initFramed(const char* sheet, const char* frame, const char* closeButton, bool refreshTitleOnClose);
   // A counter label centred at (x, y) design units on the frame.
   engine::Label* AddCounter(float x, float y);
   // Design units to points.

@@ -25,7 +25,7 @@ bool CDialogPurchaseCoin::IsVideoReady() {
 }
 
 bool CDialogPurchaseCoin::init(bool) {
-  if (!initFramed("ui_purchase_coin_frame.png", "ui_purchase_coin_button_close.png", true)) return false;
+  if (!initFramed("ui_purchase_coin", "ui_purchase_coin_frame.png", "ui_purchase_coin_button_close.png", true)) return false;
   CCustomUI* ui = CCustomUI::getInstance();
   const engine::Size size = m_pcFrame->getContentSize();
   m_pcVideoButton = BounceButton("ui_purchase_coin_button_buy.png", [this] { MCB_VideoAds(); });

@@ -25,7 +25,7 @@ CDialogPurchaseDiamond* CDialogPurchaseDiamond::create(bool unused) {
 }
 
 bool CDialogPurchaseDiamond::init(bool) {
-  if (!initFramed("ui_purchase_diamond_frame.png", "ui_purchase_diamond_button_close.png", false)) return false;
+  if (!initFramed("ui_purchase_diamond", "ui_purchase_diamond_frame.png", "ui_purchase_diamond_button_close.png", false)) return false;
   CCustomUI* ui = CCustomUI::getInstance();
   m_pcDiamondLabel = AddCounter(424, 652);
   for (int i = 0; i < PACK_COUNT; ++i) {

@@ -22,7 +22,7 @@ CDialogPurchaseHeart* CDialogPurchaseHeart::create(bool unused) {
 }
 
 bool CDialogPurchaseHeart::init(bool) {
-  if (!initFramed("ui_purchase_heart_frame.png", "ui_purchase_heart_button_close.png", true)) return false;
+  if (!initFramed("ui_purchase_heart", "ui_purchase_heart_frame.png", "ui_purchase_heart_button_close.png", true)) return false;
   CCustomUI* ui = CCustomUI::getInstance();
   m_pcHeartLabel = AddCounter(271, 648);
   m_pcCoinLabel = AddCounter(457, 648);

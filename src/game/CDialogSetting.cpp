@@ -32,7 +32,7 @@ CDialogSetting* CDialogSetting::create() {
 bool CDialogSetting::FacebookLoggedIn() { return FacebookX::sharedFacebookX()->isLoggedIn(); }
 
 bool CDialogSetting::init() {
-  if (!initFramed("ui_setting_frame.png", "ui_setting_button_close.png", false)) return false;
+  if (!initFramed("ui_setting", "ui_setting_frame.png", "ui_setting_button_close.png", false)) return false;
   CCommonUserData* record = Record();
   if (record) {
     m_bMusicOn = record->IsSettingBGM();

@@ -8,13 +8,12 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/TileKinds.h"
 #include "ui/CCustomUI.h"
 
 namespace {
 
 CEntityHelper* g_pcEntityHelper = nullptr;
-
-bool IsLetter(K_TILE_TYPE type) { return type >= K_TILE_TYPE_LETTER_A && type <= K_TILE_TYPE_LETTER_Z; }
 
 float ContentScale() { return engine::Director::getInstance()->getContentScaleFactor(); }
 
@@ -45,27 +44,17 @@ void CEntityHelper::purgeInstance() {
 bool CEntityHelper::init() { return true; }
 
 std::string CEntityHelper::TileFrameName(K_TILE_TYPE type) {
-  if (IsLetter(type)) {
-    char name[16];
-    std::snprintf(name, sizeof(name), "tile_%c.png", 'a' + static_cast<int>(type));
-    return name;
-  }
-  switch (type) {
-    case K_TILE_TYPE_BOMB: return "tile_zpecial_bomb.png";
-    case K_TILE_TYPE_HEART: return "tile_zpecial_heart.png";
-    case K_TILE_TYPE_COIN_SINGLE: return "tile_zpecial_coin_single.png";
-    case K_TILE_TYPE_COIN_MULTI: return "tile_zpecial_coin_multi.png";
-    case K_TILE_TYPE_SCORE_SINGLE: return "tile_zpecial_score_single.png";
-    case K_TILE_TYPE_SCORE_MULTI: return "tile_zpecial_score_multi.png";
-    // The continue tile is the start tile again: the player taps it to go on.
-    case K_TILE_TYPE_START:
-    case K_TILE_TYPE_CONTINUE: return "tile_zpecial_start.png";
-    default: return std::string();
-  }
+  const STileKind* kind = CTileKinds::Find(type);
+  if (!kind) return std::string();
+  std::string name = kind->m_pcFrame;
+  // The letters share one row: "%c" is the letter of the type.
+  const size_t letter = name.find("%c");
+  if (letter != std::string::npos) name.replace(letter, 2, 1, static_cast<char>('a' + (type - kind->m_eType)));
+  return name;
 }
 
 std::string CEntityHelper::DistractorText(K_TILE_TYPE type) {
-  if (!IsLetter(type)) return std::string();
+  if (!CTileKinds::IsLetter(type)) return std::string();
   return std::string(1, static_cast<char>('A' + static_cast<int>(type)));
 }
 
@@ -84,7 +73,7 @@ engine::Node* CEntityHelper::CreateTileContentForHolder(engine::Node* holder, K_
 engine::Node* CEntityHelper::CreateTileDistractForHolder(engine::Node* holder, K_TILE_TYPE& type,
                                                          const engine::Vec2& position, bool primaryFont) {
   if (!holder) return nullptr;
-  if (!IsLetter(type)) {
+  if (!CTileKinds::IsLetter(type)) {
     engine::log("[CEntityHelper] a distractor needs a letter, not type %d", static_cast<int>(type));
     return nullptr;
   }

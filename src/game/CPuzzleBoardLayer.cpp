@@ -25,6 +25,7 @@
 #include "game/CEntityHelper.h"
 #include "game/CPuzzleHUD.h"
 #include "game/CPuzzleUserData.h"
+#include "game/TileKinds.h"
 #include "ui/CCustomAction.h"
 
 namespace {
@@ -35,8 +36,6 @@ constexpr float kExtendOfferDelay = 1.5f;
 constexpr float kGameOverDelay = 1.5f;
 
 float ContentScale() { return engine::Director::getInstance()->getContentScaleFactor(); }
-
-bool IsLetter(int type) { return type >= K_TILE_TYPE_LETTER_A && type <= K_TILE_TYPE_LETTER_Z; }
 
 // The next star of the round and the points still missing for it; (0, 0) once every star is won.
 void NextStarTarget(int score, int* star, int* points) {
@@ -408,18 +407,18 @@ void CPuzzleBoardLayer::PAD_TouchesBegan() {
     for (size_t n = 0; n < tiles.size() && !stop; ++n) {
       STileEntity* tile = tiles[n];
       if (!HolderContains(tile, location)) continue;
-      if (IsLetter(tile->m_eType)) {
-        JudgeLetter(tile, &stop);
-      } else {
-        JudgeSpecial(tile);
-      }
+      // What the tap does is the kind's; start, continue and spent tiles do nothing here.
+      const STileKind* kind = CTileKinds::Find(tile->m_eType);
+      if (kind && kind->m_pfnTap) stop = (this->*kind->m_pfnTap)(tile);
       // Once the round has ended nothing more may count towards its result.
       if (m_bGameOver) stop = true;
     }
   }
 }
 
-void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
+// --- what a tap on each kind does (the kind table names these) ----------------------------------
+
+bool CPuzzleBoardLayer::TapLetter(STileEntity* tile) {
   CPuzzleUserData& model = *m_pcPuzzleUserData;
   std::vector<SQuestionAlphabet>& queue = model.m_vQuestionAlphabets;
   const int32_t letter = tile->m_eType;
@@ -438,14 +437,14 @@ void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
       // A later letter tapped before an earlier one: a nudge, not a mistake.
       PlaySound("se_wrong.mp3");
       if (m_sHooks.m_fnSceneEarthQuake) m_sHooks.m_fnSceneEarthQuake();
-      return;
+      return false;
     }
     if (engine::Node* content = tile->m_pcNode->getChildByTag(TAG_CONTENT)) {
       content->runAction(CCustomAction::CreateBlinkingHide());
     }
     tile->m_eType = K_TILE_TYPE_SPENT;
     PAD_MistakeAlphabet();
-    return;
+    return false;
   }
 
   if (tile->m_iTapsLeft > 1) {
@@ -453,8 +452,7 @@ void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
     if (engine::Node* balloon = tile->m_pcNode->getChildByTag(TAG_BALLOON)) balloon->removeFromParent();
     AddTileEffect(tile, PAR_ID_BEAD_SMOKE);
     PlaySound("se_tile_tap.mp3");
-    *stopJudging = true;
-    return;
+    return true;  // the balloon takes the whole touch event
   }
 
   const int i = match;
@@ -492,62 +490,69 @@ void CPuzzleBoardLayer::JudgeLetter(STileEntity* tile, bool* stopJudging) {
     tile->m_pcNode->runAction(CCustomAction::CreateBlinkingHide());
     PAD_MistakeAlphabet();
   }
+  return false;
 }
 
-void CPuzzleBoardLayer::JudgeSpecial(STileEntity* tile) {
-  switch (tile->m_eType) {
-    case K_TILE_TYPE_BOMB:
-      RemoveContent(tile);
-      tile->m_eType = K_TILE_TYPE_SPENT;
-      AddTileEffect(tile, PAR_ID_BURST_STAR);
-      PAD_MistakeBomb();
-      break;
-    case K_TILE_TYPE_HEART: {
-      RemoveContent(tile);
-      tile->m_eType = K_TILE_TYPE_SPENT;
-      AddTileEffect(tile, PAR_ID_TRANSFORM_STAR);
-      PlaySound("se_heart.mp3");
-      if (m_pcCommonUserData) {
-        const int heartTime = CHeartEconomy::GiveOneHeart(*m_pcCommonUserData);
-        if (m_pcCommonUserData->GetPlayerID() != 0 && m_sHooks.m_fnUpdateItemUser) {
-          char value[48];
-          std::snprintf(value, sizeof(value), "{\"heart\":\"%d\"}", heartTime);
-          m_sHooks.m_fnUpdateItemUser(0, 4, value);
-        }
-      }
-      break;
+bool CPuzzleBoardLayer::TapBomb(STileEntity* tile) {
+  RemoveContent(tile);
+  tile->m_eType = K_TILE_TYPE_SPENT;
+  AddTileEffect(tile, PAR_ID_BURST_STAR);
+  PAD_MistakeBomb();
+  return false;
+}
+
+bool CPuzzleBoardLayer::TapHeart(STileEntity* tile) {
+  RemoveContent(tile);
+  tile->m_eType = K_TILE_TYPE_SPENT;
+  AddTileEffect(tile, PAR_ID_TRANSFORM_STAR);
+  PlaySound("se_heart.mp3");
+  if (m_pcCommonUserData) {
+    const int heartTime = CHeartEconomy::GiveOneHeart(*m_pcCommonUserData);
+    if (m_pcCommonUserData->GetPlayerID() != 0 && m_sHooks.m_fnUpdateItemUser) {
+      char value[48];
+      std::snprintf(value, sizeof(value), "{\"heart\":\"%d\"}", heartTime);
+      m_sHooks.m_fnUpdateItemUser(0, 4, value);
     }
-    case K_TILE_TYPE_COIN_SINGLE:
-      if (m_pcHUD) m_pcHUD->PokeFlyingCoin(1, ContentWorldCentre(tile));
-      RemoveContent(tile);
-      tile->m_eType = K_TILE_TYPE_SPENT;
-      PlaySound("se_coin.mp3");
-      break;
-    case K_TILE_TYPE_COIN_MULTI:
-      if (m_pcHUD) m_pcHUD->PokeFlyingCoin(1, ContentWorldCentre(tile));
-      PlaySound("se_coin.mp3");
-      if (engine::Node* content = tile->m_pcNode->getChildByTag(TAG_CONTENT)) {
-        if (!content->getActionByTag(TAG_COIN_BOINK)) {
-          engine::Action* boink = CCustomAction::CreateBoink(10.0f / ContentScale(), 0.12f);
-          boink->setTag(TAG_COIN_BOINK);
-          content->runAction(boink);
-        }
-      }
-      break;
-    case K_TILE_TYPE_SCORE_SINGLE:
-      if (m_pcHUD) m_pcHUD->PokeFlyingScore(1, ContentWorldCentre(tile));
-      RemoveContent(tile);
-      tile->m_eType = K_TILE_TYPE_SPENT;
-      PlaySound("se_score_tap.mp3");
-      break;
-    case K_TILE_TYPE_SCORE_MULTI:
-      if (m_pcHUD) m_pcHUD->PokeFlyingScore(1, ContentWorldCentre(tile));
-      AddTileEffect(tile, PAR_ID_BEAD_BURN);
-      PlaySound("se_score_tap.mp3");
-      break;
-    default:  // start, continue and spent tiles
-      break;
   }
+  return false;
+}
+
+bool CPuzzleBoardLayer::TapCoinSingle(STileEntity* tile) {
+  if (m_pcHUD) m_pcHUD->PokeFlyingCoin(1, ContentWorldCentre(tile));
+  RemoveContent(tile);
+  tile->m_eType = K_TILE_TYPE_SPENT;
+  PlaySound("se_coin.mp3");
+  return false;
+}
+
+bool CPuzzleBoardLayer::TapCoinMulti(STileEntity* tile) {
+  // The tile stays live: every further tap gives another coin.
+  if (m_pcHUD) m_pcHUD->PokeFlyingCoin(1, ContentWorldCentre(tile));
+  PlaySound("se_coin.mp3");
+  if (engine::Node* content = tile->m_pcNode->getChildByTag(TAG_CONTENT)) {
+    if (!content->getActionByTag(TAG_COIN_BOINK)) {
+      engine::Action* boink = CCustomAction::CreateBoink(10.0f / ContentScale(), 0.12f);
+      boink->setTag(TAG_COIN_BOINK);
+      content->runAction(boink);
+    }
+  }
+  return false;
+}
+
+bool CPuzzleBoardLayer::TapScoreSingle(STileEntity* tile) {
+  if (m_pcHUD) m_pcHUD->PokeFlyingScore(1, ContentWorldCentre(tile));
+  RemoveContent(tile);
+  tile->m_eType = K_TILE_TYPE_SPENT;
+  PlaySound("se_score_tap.mp3");
+  return false;
+}
+
+bool CPuzzleBoardLayer::TapScoreMulti(STileEntity* tile) {
+  // The tile stays live: every further tap gives another point.
+  if (m_pcHUD) m_pcHUD->PokeFlyingScore(1, ContentWorldCentre(tile));
+  AddTileEffect(tile, PAR_ID_BEAD_BURN);
+  PlaySound("se_score_tap.mp3");
+  return false;
 }
 
 // --- mistakes and the continue -------------------------------------------------------------------

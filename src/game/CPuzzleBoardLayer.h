@@ -107,6 +107,17 @@ class CPuzzleBoardLayer : public engine::Layer {
   // before the start and while the continue is offered.
   bool PressKey(engine::KeyCode code);
 
+  // What a tap on a live tile does, one function per tile kind; the kind table (game/TileKinds.h)
+  // names them and the judge calls the one of the tapped tile's kind. True ends the judging of the
+  // touch event (no further tiles or touches are looked at).
+  bool TapLetter(STileEntity* tile);
+  bool TapBomb(STileEntity* tile);
+  bool TapHeart(STileEntity* tile);
+  bool TapCoinSingle(STileEntity* tile);
+  bool TapCoinMulti(STileEntity* tile);
+  bool TapScoreSingle(STileEntity* tile);
+  bool TapScoreMulti(STileEntity* tile);
+
   void ExtendOffer(bool immediate);
   void ExtendPerform();
   // Marks the round over (once) and hands the settling to the results.
@@ -141,8 +152,6 @@ class CPuzzleBoardLayer : public engine::Layer {
   // The first tile of `type` under a held touch.
   STileEntity* FindTileUnderHeldTouch(int type) const;
   bool HolderContains(const STileEntity* tile, const engine::Vec2& worldPoint) const;
-  void JudgeLetter(STileEntity* tile, bool* stopJudging);
-  void JudgeSpecial(STileEntity* tile);
   void AddTileEffect(STileEntity* tile, int particleId);
   void RemoveContent(STileEntity* tile);
   void PlaySound(const char* file);

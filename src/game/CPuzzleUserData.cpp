@@ -7,9 +7,11 @@
 #include "bridges/AnalyticsX.h"
 #include "data/CAppDataAccessHelper.h"
 #include "data/CCommonUserData.h"
+#include "data/CTutorialPages.h"
 #include "data/Utilities.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "game/TileKinds.h"
 #include "ui/LayoutGlobals.h"
 
 namespace {
@@ -18,34 +20,6 @@ namespace {
 int32_t Draw(int32_t n) { return static_cast<int32_t>(lrand48() % n); }
 
 float ContentScale() { return engine::Director::getInstance()->getContentScaleFactor(); }
-
-// Challenge kinds, front of the longest queue first, and the tutorial met right after each is
-// queued (none where the flag is null).
-struct SQueuedKind {
-  int32_t m_iKind;
-  const char* m_pcFlag;
-  K_TUTORIAL_TYPE m_eTutorial;
-};
-
-const SQueuedKind kAllKinds[] = {
-    {14, nullptr, K_TUTORIAL_TYPE_HOW_TO_PLAY},
-    {6, "TutorialChallenge4Tiles", K_TUTORIAL_TYPE_CHALLENGE_4TILES},
-    {10, nullptr, K_TUTORIAL_TYPE_HOW_TO_PLAY},
-    {12, "TutorialChallenge3Tiles", K_TUTORIAL_TYPE_CHALLENGE_3TILES},
-    {7, nullptr, K_TUTORIAL_TYPE_HOW_TO_PLAY},
-    {1, nullptr, K_TUTORIAL_TYPE_HOW_TO_PLAY},
-    {4, "TutorialChallenge2Tiles", K_TUTORIAL_TYPE_CHALLENGE_2TILES},
-    {2, "TutorialHowToPlay", K_TUTORIAL_TYPE_HOW_TO_PLAY},
-};
-constexpr int kAllKindsCount = sizeof(kAllKinds) / sizeof(kAllKinds[0]);
-
-// How many kinds, counted from the end of kAllKinds, the queue of a level holds. Every queue ends
-// with the two-tap row; each level from 2 to 8 brings one more arrangement in front of it.
-int QueuedKindCount(int32_t level) {
-  if (level >= 2 && level <= 7) return level;
-  if (level >= 8 && level <= 23) return kAllKindsCount;
-  return 1;  // level 1, and 24 and above (and anything below 1)
-}
 
 }  // namespace
 
@@ -129,51 +103,46 @@ void CPuzzleUserData::PAD_Prepare() {
 
   m_fChallengeTimer = static_cast<float>(Draw(6) + 5);
 
-  m_iDistractorCountdown = COUNTDOWN_NEVER;
-  m_iCoinSingleCountdown = COUNTDOWN_NEVER;
-  m_iCoinMultiCountdown = COUNTDOWN_NEVER;
-  m_iScoreSingleCountdown = COUNTDOWN_NEVER;
-  m_iScoreMultiCountdown = COUNTDOWN_NEVER;
-  m_iBombCountdown = COUNTDOWN_NEVER;
-  m_iHeartCountdown = COUNTDOWN_NEVER;
-
-  // Each level introduces one special (with its tutorial) on top of the previous level's; from
-  // level 8 on there is no new tutorial but distractor letters join in.
-  const bool allSpecials = level < 1 || level >= 8;
-  switch (level) {
-    case 2: PAD_ShowTutorialOnce("TutorialHeart", K_TUTORIAL_TYPE_HEART); break;
-    case 3: PAD_ShowTutorialOnce("TutorialScoreSingle", K_TUTORIAL_TYPE_SCORE_SINGLE); break;
-    case 4: PAD_ShowTutorialOnce("TutorialCoinSingle", K_TUTORIAL_TYPE_COIN_SINGLE); break;
-    case 5: PAD_ShowTutorialOnce("TutorialScoreMulti", K_TUTORIAL_TYPE_SCORE_MULTI); break;
-    case 6: PAD_ShowTutorialOnce("TutorialCoinMulti", K_TUTORIAL_TYPE_COIN_MULTI); break;
-    case 7: PAD_ShowTutorialOnce("TutorialBomb", K_TUTORIAL_TYPE_BOMB); break;
-    default: break;
+  auto arm = [this](const STileKind& kind) {
+    const SCountdownDraw& first = kind.m_sCountdown.m_sFirst;
+    this->*kind.m_sCountdown.m_piCountdown = Draw(first.m_iSpread) + first.m_iBase;
+  };
+  // Every special starts as never; the pack's level arms those it has, and its first round shows
+  // the page of the kinds it brings.
+  for (const STileKind* kind : CTileKinds::BySlotRank()) this->*kind->m_sCountdown.m_piCountdown = COUNTDOWN_NEVER;
+  for (const STileKind& kind : CTileKinds::All()) {
+    if (kind.m_iIntroLevel == level) PAD_ShowTutorialOnce(kind.m_eTutorial);
   }
-  if (allSpecials) m_iDistractorCountdown = Draw(4) + 2;
-  if (level >= 4 || allSpecials) m_iCoinSingleCountdown = Draw(9) + 18;
-  if (level >= 6 || allSpecials) m_iCoinMultiCountdown = Draw(20) + 40;
-  if (level >= 3 || allSpecials) m_iScoreSingleCountdown = Draw(3) + 6;
-  if (level >= 5 || allSpecials) m_iScoreMultiCountdown = Draw(7) + 14;
-  if (level >= 7 || allSpecials) m_iBombCountdown = Draw(4) + 8;
+  for (const STileKind& kind : CTileKinds::All()) {
+    if (kind.m_sCountdown.m_eArming != K_COUNTDOWN_ARMING::HEART_TILE_ROUND && CTileKinds::ArmsAtLevel(kind, level)) {
+      arm(kind);
+    }
+  }
 
-  m_iChallengeKind = 0;
+  m_iChallengeKind = K_CHALLENGE_TYPE_NONE;
   m_vChallengeQueue.clear();
-  for (int i = kAllKindsCount - QueuedKindCount(level); i < kAllKindsCount; ++i) {
-    m_vChallengeQueue.push_back(kAllKinds[i].m_iKind);
-    if (kAllKinds[i].m_pcFlag) PAD_ShowTutorialOnce(kAllKinds[i].m_pcFlag, kAllKinds[i].m_eTutorial);
+  for (const SChallengeKind& challenge : CTileKinds::Challenges()) {
+    if (level < challenge.m_iFirstLevel || level > challenge.m_iLastLevel) continue;
+    m_vChallengeQueue.push_back(challenge.m_eType);
+    PAD_ShowTutorialOnce(challenge.m_eTutorial);
   }
 
   m_iSpecialSlotCountdown = Draw(2) + 2;
 
-  if (level > 1 && record && record->m_mData["HeartTile"].asBool()) {
-    record->m_mData["HeartTile"] = false;
-    m_iHeartCountdown = Draw(10) + 10;
+  // The heart comes in about one round of five: the scene allows it again every fifth round.
+  for (const STileKind& kind : CTileKinds::All()) {
+    if (kind.m_sCountdown.m_eArming == K_COUNTDOWN_ARMING::HEART_TILE_ROUND && CTileKinds::ArmsAtLevel(kind, level) &&
+        record && record->m_mData["HeartTile"].asBool()) {
+      record->m_mData["HeartTile"] = false;
+      arm(kind);
+    }
   }
 }
 
-void CPuzzleUserData::PAD_ShowTutorialOnce(const char* flag, K_TUTORIAL_TYPE type) {
+void CPuzzleUserData::PAD_ShowTutorialOnce(K_TUTORIAL_TYPE type) {
+  const char* flag = CTutorialPages::Flag(type);
   CCommonUserData* record = CAppDataAccessHelper::m_pcCommonUserData;
-  if (!record || record->m_mData[flag].asBool()) return;
+  if (!flag || !record || record->m_mData[flag].asBool()) return;
   record->m_mData[flag] = true;
   if (m_fnTutorialPresenter) m_fnTutorialPresenter(type);
 }

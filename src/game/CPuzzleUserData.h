@@ -46,9 +46,10 @@ class CPuzzleUserData {
   // the tutorials for the pack's level.
   void PAD_Prepare();
 
-  // Shows a tutorial page once per player: when the record's flag is false it is set (in memory;
-  // the next save of the record stores it) and the page is handed to the tutorial presenter.
-  void PAD_ShowTutorialOnce(const char* flag, K_TUTORIAL_TYPE type);
+  // Shows a tutorial page once per player: when the record's flag of the page is false it is set
+  // (in memory; the next save of the record stores it) and the page is handed to the tutorial
+  // presenter. K_TUTORIAL_TYPE_NONE shows nothing.
+  void PAD_ShowTutorialOnce(K_TUTORIAL_TYPE type);
   // Who puts a tutorial page on screen (the dialog on the running screen at z-order 21, tag 21).
   // Without one, the flag is still set and nothing is shown.
   std::function<void(K_TUTORIAL_TYPE)> m_fnTutorialPresenter;
@@ -114,8 +115,8 @@ class CPuzzleUserData {
   int32_t m_iScoreMultiCountdown = COUNTDOWN_NEVER;
   int32_t m_iBombCountdown = COUNTDOWN_NEVER;
   int32_t m_iHeartCountdown = COUNTDOWN_NEVER;
-  int32_t m_iChallengeKind = 0;
-  std::vector<int32_t> m_vChallengeQueue;
+  K_CHALLENGE_TYPE m_iChallengeKind = K_CHALLENGE_TYPE_NONE;
+  std::vector<K_CHALLENGE_TYPE> m_vChallengeQueue;
 
   // The last preparation found no words in the pack.
   bool m_bWordListEmpty = false;

@@ -11,6 +11,7 @@
 #include "game/CPuzzleUserData.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/CEntityHelper.h"
+#include "game/TileKinds.h"
 #include "ui/CCustomAction.h"
 #include "ui/LayoutGlobals.h"
 
@@ -28,13 +29,13 @@ constexpr float kGapAboveStart = 400.0f;
 // How many queue entries a distractor letter must not look like.
 constexpr size_t kDistractorLookAhead = 20;
 
-bool IsChallengeRowOfLetters(int32_t kind) { return kind == 4 || kind == 6 || kind == 7 || kind == 12; }
-
 // Puts the holder of a tile on the board and its content on the holder. Without a board (the
 // model alone) tiles are plain timing records.
-void DressTile(CPuzzleUserData& model, STileEntity* tile, bool wide) {
+void DressTile(CPuzzleUserData& model, STileEntity* tile) {
   CPuzzleBoardLayer* board = model.m_pcBoardLayer;
   if (!board || !board->m_pcTileContainer) return;
+  const STileKind* kind = CTileKinds::Find(tile->m_eType);
+  const bool wide = kind && kind->m_bAcrossColumns;
   const float s = ContentScale();
   const size_t column = static_cast<size_t>(tile->m_iColumn);
   const float w = wide ? 291.0f / s : model.m_vTileWidth[column];
@@ -50,7 +51,7 @@ void DressTile(CPuzzleUserData& model, STileEntity* tile, bool wide) {
 
   const engine::Vec2 centre(w / 2, h / 2);
   K_TILE_TYPE type = tile->m_eType;
-  const bool distractor = type >= K_TILE_TYPE_LETTER_A && type <= K_TILE_TYPE_LETTER_Z && !tile->m_bAnswer;
+  const bool distractor = CTileKinds::IsLetter(type) && !tile->m_bAnswer;
   if (distractor) {
     CEntityHelper::getInstance()->CreateTileDistractForHolder(holder, type, centre, true);
   } else {
@@ -104,7 +105,7 @@ void CPuzzleUserData::PAD_CreateTileStart() {
   STileEntity* start = CreateTileEntity(K_TILE_TYPE_START, 0);
   start->m_fRemaining = m_vNextSlotTime[0];
   start->m_fTravel = m_vTravelTime[0];
-  DressTile(*this, start, true);
+  DressTile(*this, start);
   for (int i = 0; i < m_iColumnCount; ++i) {
     m_vNextSlotTime[i] += m_vSecondsPerTile[i];
     m_vNextSlotTime[i] += (kGapAboveStart / s) / m_vTileHeight[i] * m_vSecondsPerTile[i];
@@ -120,25 +121,17 @@ void CPuzzleUserData::PAD_CreateTiles() {
     return true;
   };
   while (everyColumnHasRoom()) {
-    const int32_t k = m_iChallengeKind;
+    const SChallengeKind& k = CTileKinds::Challenge(m_iChallengeKind);
     --m_iSpecialSlotCountdown;
     const int a = Draw(4);
 
     auto countDownSpecials = [this] {
-      --m_iDistractorCountdown;
-      --m_iCoinSingleCountdown;
-      --m_iCoinMultiCountdown;
-      --m_iScoreSingleCountdown;
-      --m_iScoreMultiCountdown;
-      --m_iBombCountdown;
-      --m_iHeartCountdown;
+      for (const STileKind* kind : CTileKinds::BySlotRank()) --(this->*kind->m_sCountdown.m_piCountdown);
     };
-    if (k == 1) {
-      if (m_iSpecialSlotCountdown <= 0) m_iSpecialSlotCountdown = 1;  // a sliding row stays alone
-      countDownSpecials();
-    } else if (IsChallengeRowOfLetters(k)) {
-      m_iSpecialSlotCountdown = 0;
+    if (k.m_iDistractors > 0) {
+      m_iSpecialSlotCountdown = 0;  // the row's letters take the special slot
     } else {
+      if (k.m_bNoSpecialSlot && m_iSpecialSlotCountdown <= 0) m_iSpecialSlotCountdown = 1;  // it waits a row
       countDownSpecials();
     }
 
@@ -146,12 +139,13 @@ void CPuzzleUserData::PAD_CreateTiles() {
     if (m_iSpecialSlotCountdown <= 0) {
       m_iSpecialSlotCountdown = Draw(2) + 2;
       do b = Draw(4); while (b == a);
-      if (k == 7) b = a <= 1 ? Draw(2) + 2 : Draw(2);
+      // A row sliding in halves has one tile in each half.
+      if (k.m_eSlide == K_SLIDE::EVERY_TILE_IN_HALF) b = a <= 1 ? Draw(2) + 2 : Draw(2);
     }
-    if (k == 12 || k == 6) {
+    if (k.m_iDistractors >= 2) {
       do c = Draw(4); while (c == a || c == b);
     }
-    if (k == 6) {
+    if (k.m_iDistractors >= 3) {
       do d = Draw(4); while (d == a || d == b || d == c);
     }
 
@@ -170,30 +164,22 @@ void CPuzzleUserData::PAD_CreateTiles() {
           break;
         }
       } else if (i == b || i == c || i == d) {
-        bool distractor = false;
-        if (IsChallengeRowOfLetters(k)) {
-          distractor = true;
-        } else if (m_iHeartCountdown <= 0) {
-          m_iHeartCountdown = COUNTDOWN_SPENT;
-          type = K_TILE_TYPE_HEART;
-        } else if (m_iCoinMultiCountdown <= 0) {
-          m_iCoinMultiCountdown = COUNTDOWN_SPENT;
-          type = K_TILE_TYPE_COIN_MULTI;
-        } else if (m_iScoreMultiCountdown <= 0) {
-          m_iScoreMultiCountdown = Draw(7) + 14;
-          type = K_TILE_TYPE_SCORE_MULTI;
-        } else if (m_iCoinSingleCountdown <= 0) {
-          m_iCoinSingleCountdown = Draw(9) + 18;
-          type = K_TILE_TYPE_COIN_SINGLE;
-        } else if (m_iScoreSingleCountdown <= 0) {
-          m_iScoreSingleCountdown = Draw(3) + 6;
-          type = K_TILE_TYPE_SCORE_SINGLE;
-        } else if (m_iBombCountdown <= 0) {
-          m_iBombCountdown = Draw(4) + 8;
-          type = K_TILE_TYPE_BOMB;
-        } else if (m_iDistractorCountdown <= 0) {
-          m_iDistractorCountdown = Draw(3) + 3;
-          distractor = true;
+        // The row's letters, or else the due special of the lowest rank, which starts its
+        // countdown again; a due letter kind gives a distractor.
+        bool distractor = k.m_iDistractors > 0;
+        if (!distractor) {
+          for (const STileKind* kind : CTileKinds::BySlotRank()) {
+            int32_t& countdown = this->*kind->m_sCountdown.m_piCountdown;
+            if (countdown > 0) continue;
+            const SCountdownDraw& again = kind->m_sCountdown.m_sAgain;
+            countdown = again.m_iSpread > 0 ? Draw(again.m_iSpread) + again.m_iBase : COUNTDOWN_SPENT;
+            if (CTileKinds::IsLetter(kind->m_eType)) {
+              distractor = true;
+            } else {
+              type = kind->m_eType;
+            }
+            break;
+          }
         }
         hasContent = distractor || type != K_TILE_TYPE_SPENT;
         if (distractor) {
@@ -219,20 +205,20 @@ void CPuzzleUserData::PAD_CreateTiles() {
         rowHasAnswer = rowHasAnswer || tile->m_bAnswer;
         const float w = m_vTileWidth[i];
         const float velocity = 2.0f * static_cast<float>(Draw(2)) - 1.5f * m_fTilePerSecond;
-        if (tile->m_bAnswer && (k == 1 || k == 14)) {
+        if (tile->m_bAnswer && k.m_eSlide == K_SLIDE::ANSWER_ACROSS_BOARD) {
           tile->m_bMoving = true;
           tile->m_fVelocityX = velocity;
           tile->m_fMinX = w / 2;
           tile->m_fMaxX = DESIGN_WIDTH - w / 2;
         }
-        if (k == 7) {
+        if (k.m_eSlide == K_SLIDE::EVERY_TILE_IN_HALF) {
           tile->m_bMoving = true;
           tile->m_fVelocityX = velocity;
           tile->m_fMinX = i <= 1 ? w / 2 : DESIGN_WIDTH / 2 + w / 2;
           tile->m_fMaxX = i <= 1 ? DESIGN_WIDTH / 2 - w / 2 : DESIGN_WIDTH - w / 2;
         }
-        if (tile->m_bAnswer && (k == 2 || k == 14)) tile->m_iTapsLeft = 2;
-        DressTile(*this, tile, false);
+        if (tile->m_bAnswer && k.m_bTwoTaps) tile->m_iTapsLeft = 2;
+        DressTile(*this, tile);
         if (tile->m_iTapsLeft == 2 && tile->m_pcNode) {
           engine::Node* balloon = CreateBalloon();
           const engine::Size size = tile->m_pcNode->getContentSize();
@@ -246,7 +232,7 @@ void CPuzzleUserData::PAD_CreateTiles() {
     // A row without an answer tile takes no serial: the judge expects rows one after the other,
     // and a serial nobody can answer would leave every later letter unanswerable.
     if (rowHasAnswer) ++m_iRowSerial;
-    m_iChallengeKind = 0;
+    m_iChallengeKind = K_CHALLENGE_TYPE_NONE;
   }
 }
 
@@ -313,7 +299,7 @@ void CPuzzleUserData::PAD_CreateTileExtend() {
   STileEntity* tile = CreateTileEntity(K_TILE_TYPE_CONTINUE, 0);
   tile->m_fRemaining = -2.0f * m_vSecondsPerTile[0];
   tile->m_fTravel = m_vTravelTime[0];
-  DressTile(*this, tile, true);
+  DressTile(*this, tile);
 }
 
 void CPuzzleUserData::PAD_PokeChallengeTiles() {

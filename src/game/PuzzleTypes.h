@@ -1,6 +1,9 @@
 #pragma once
-// The small enumerations the round, the board and the dialogs share.
+// The small enumerations the round, the board and the dialogs share. What each tile kind and
+// each challenge kind does is in game/TileKinds.h.
 #include <cstdint>
+
+#include "data/CTutorialPages.h"
 
 // What the puzzle scene is doing. Only the falling-letter round is ever started; 3 is the title.
 enum K_GAME_MODE : int32_t {
@@ -24,17 +27,16 @@ enum K_TILE_TYPE : int32_t {
   K_TILE_TYPE_CONTINUE = 33,
 };
 
-// The tutorial pages, each shown once per player.
-enum K_TUTORIAL_TYPE : int32_t {
-  K_TUTORIAL_TYPE_HOW_TO_PLAY = 0,
-  K_TUTORIAL_TYPE_ALPHABET = 1,
-  K_TUTORIAL_TYPE_BOMB = 2,
-  K_TUTORIAL_TYPE_COIN_SINGLE = 3,
-  K_TUTORIAL_TYPE_COIN_MULTI = 4,
-  K_TUTORIAL_TYPE_SCORE_SINGLE = 5,
-  K_TUTORIAL_TYPE_SCORE_MULTI = 6,
-  K_TUTORIAL_TYPE_HEART = 7,
-  K_TUTORIAL_TYPE_CHALLENGE_2TILES = 8,
-  K_TUTORIAL_TYPE_CHALLENGE_3TILES = 9,
-  K_TUTORIAL_TYPE_CHALLENGE_4TILES = 10,
+// The arrangement of one row of the tile stream. A kind applies to one row, then the stream is
+// back to ordinary rows; the round's rotation hands out the next kind every few seconds.
+enum K_CHALLENGE_TYPE : int32_t {
+  K_CHALLENGE_TYPE_NONE = 0,              // the answer tile, and a special slot when one is due
+  K_CHALLENGE_TYPE_SLIDING = 1,           // the answer tile slides across the board, alone
+  K_CHALLENGE_TYPE_TWO_TAP = 2,           // the answer tile needs two taps (it carries a balloon)
+  K_CHALLENGE_TYPE_2TILES = 4,            // two letters: the answer and one distractor
+  K_CHALLENGE_TYPE_4TILES = 6,            // four letters: every column filled
+  K_CHALLENGE_TYPE_2TILES_SLIDING = 7,    // two letters, one in each half, sliding in their half
+  K_CHALLENGE_TYPE_PLAIN = 10,            // an ordinary row that takes a turn of the rotation
+  K_CHALLENGE_TYPE_3TILES = 12,           // three letters: the answer and two distractors
+  K_CHALLENGE_TYPE_SLIDING_TWO_TAP = 14,  // a sliding answer tile that also needs two taps
 };

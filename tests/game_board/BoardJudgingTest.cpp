@@ -99,7 +99,7 @@ TEST_F(BoardJudging, WordsShiftAndCycleTheQueueAsTheyAreAnswered) {
 
 TEST_F(BoardJudging, TwoTapTileFirstPopsItsBalloon) {
   Start(2, {"layanglayang", "kelereng"});
-  Model().m_iChallengeKind = 2;
+  Model().m_iChallengeKind = K_CHALLENGE_TYPE_TWO_TAP;
   STileEntity* tile = nullptr;
   for (int f = 0; f < 600 && !tile; ++f) {
     if (STileEntity* expected = ExpectedTile()) {

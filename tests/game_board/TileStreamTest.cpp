@@ -17,7 +17,7 @@ class TileStream : public BoardTest {
     for (int i = 0; i < m.m_iColumnCount; ++i) m.m_vNextSlotTime[i] = m.m_vTravelTime[i] - 0.5f * m.m_vSecondsPerTile[i];
   }
   // Creates one row and returns its tiles.
-  std::vector<STileEntity*> OneRow(int kind, int specialSlotCountdown) {
+  std::vector<STileEntity*> OneRow(K_CHALLENGE_TYPE kind, int specialSlotCountdown) {
     CPuzzleUserData& m = Model();
     const size_t before = m.m_vTileEntities.size();
     m.m_iChallengeKind = kind;
@@ -73,7 +73,7 @@ TEST_F(TileStream, RowWithoutLetterStillAdvancesAndLaterWordsStayAnswerable) {
   for (const STileEntity* t : m.m_vTileEntities) answerTiles += t->m_bAnswer;
   EXPECT_EQ(answerTiles, 2) << "only the two letters of the queue fall";
   const size_t tiles = m.m_vTileEntities.size();
-  OneRow(0, 100);
+  OneRow(K_CHALLENGE_TYPE_NONE, 100);
   EXPECT_EQ(m.m_vTileEntities.size(), tiles) << "nothing to drop in this row";
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(m.m_vNextSlotTime[i], m.m_vTravelTime[i] + 0.5f * m.m_vSecondsPerTile[i], 1e-5);
 
@@ -106,7 +106,7 @@ TEST_F(TileStream, SpecialSlotTakesOnlyTheFirstDueSpecialInOrder) {
                                   -2 /* distractor */};
   for (size_t r = 0; r < order.size(); ++r) {
     SCOPED_TRACE(r);
-    const std::vector<STileEntity*> row = OneRow(0, 1);
+    const std::vector<STileEntity*> row = OneRow(K_CHALLENGE_TYPE_NONE, 1);
     ASSERT_EQ(row.size(), 2u);
     const STileEntity* special = row[0]->m_bAnswer ? row[1] : row[0];
     EXPECT_NE(special->m_iColumn, (row[0]->m_bAnswer ? row[0] : row[1])->m_iColumn);
@@ -127,7 +127,7 @@ TEST_F(TileStream, SpecialSlotTakesOnlyTheFirstDueSpecialInOrder) {
   EXPECT_EQ(Model().m_iCoinMultiCountdown, CPuzzleUserData::COUNTDOWN_SPENT - 5);
   Model().m_iDistractorCountdown = Model().m_iScoreSingleCountdown = 50;
   Model().m_iScoreMultiCountdown = Model().m_iCoinSingleCountdown = Model().m_iBombCountdown = 50;
-  EXPECT_EQ(OneRow(0, 1).size(), 1u);
+  EXPECT_EQ(OneRow(K_CHALLENGE_TYPE_NONE, 1).size(), 1u);
 }
 
 TEST_F(TileStream, HeartAndMultiCoinComeAtMostOnceARound) {
@@ -135,7 +135,7 @@ TEST_F(TileStream, HeartAndMultiCoinComeAtMostOnceARound) {
   std::map<int, int> seen;
   AllSpecialsDue();
   for (int r = 0; r < 400; ++r) {
-    for (const STileEntity* t : OneRow(0, 1)) seen[t->m_eType]++;
+    for (const STileEntity* t : OneRow(K_CHALLENGE_TYPE_NONE, 1)) seen[t->m_eType]++;
   }
   EXPECT_EQ(seen[K_TILE_TYPE_HEART], 1);
   EXPECT_EQ(seen[K_TILE_TYPE_COIN_MULTI], 1);
@@ -144,22 +144,24 @@ TEST_F(TileStream, HeartAndMultiCoinComeAtMostOnceARound) {
 
 TEST_F(TileStream, ChallengeRowsArrangeTheirTiles) {
   const struct {
-    int m_iKind;
+    K_CHALLENGE_TYPE m_eKind;
     size_t m_uTiles;
     bool m_bAnswerSlides;
     int m_iTapsLeft;
   } cases[] = {
-      {1, 1, true, 0},   // sliding answer, no special slot even though one is due
-      {2, 1, false, 2},  // two-tap answer with a balloon
-      {4, 2, false, 0}, {12, 3, false, 0}, {6, 4, false, 0},
-      {7, 2, true, 0},   // one letter in each half, both sliding in their half
-      {14, 1, true, 2},
+      {K_CHALLENGE_TYPE_SLIDING, 1, true, 0},  // sliding answer, no special slot even though one is due
+      {K_CHALLENGE_TYPE_TWO_TAP, 1, false, 2},  // two-tap answer with a balloon
+      {K_CHALLENGE_TYPE_2TILES, 2, false, 0},
+      {K_CHALLENGE_TYPE_3TILES, 3, false, 0},
+      {K_CHALLENGE_TYPE_4TILES, 4, false, 0},
+      {K_CHALLENGE_TYPE_2TILES_SLIDING, 2, true, 0},  // one letter in each half, both sliding in their half
+      {K_CHALLENGE_TYPE_SLIDING_TWO_TAP, 1, true, 2},
   };
   Start(8, {"harimau", "buaya"});
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.m_iKind);
+    SCOPED_TRACE(c.m_eKind);
     Model().m_iDistractorCountdown = 50;  // only the arrangement itself adds letters
-    const std::vector<STileEntity*> row = OneRow(c.m_iKind, c.m_iKind == 2 || c.m_iKind == 14 ? 50 : 0);
+    const std::vector<STileEntity*> row = OneRow(c.m_eKind, c.m_iTapsLeft == 2 ? 50 : 0);
     ASSERT_EQ(row.size(), c.m_uTiles);
     std::set<int> columns;
     const STileEntity* answer = nullptr;
@@ -174,7 +176,7 @@ TEST_F(TileStream, ChallengeRowsArrangeTheirTiles) {
     EXPECT_EQ(answer->m_bMoving, c.m_bAnswerSlides);
     EXPECT_EQ(answer->m_iTapsLeft, c.m_iTapsLeft);
     EXPECT_EQ(answer->m_pcNode->getChildByTag(CPuzzleBoardLayer::TAG_BALLOON) != nullptr, c.m_iTapsLeft == 2);
-    if (c.m_iKind == 7) {
+    if (c.m_eKind == K_CHALLENGE_TYPE_2TILES_SLIDING) {
       EXPECT_NE(row[0]->m_iColumn / 2, row[1]->m_iColumn / 2);
       for (const STileEntity* t : row) {
         EXPECT_TRUE(t->m_bMoving);
@@ -185,13 +187,13 @@ TEST_F(TileStream, ChallengeRowsArrangeTheirTiles) {
       EXPECT_FLOAT_EQ(answer->m_fMinX, 80.0f);
       EXPECT_FLOAT_EQ(answer->m_fMaxX, 560.0f);
     }
-    EXPECT_EQ(Model().m_iChallengeKind, 0) << "a kind lasts one row";
+    EXPECT_EQ(Model().m_iChallengeKind, K_CHALLENGE_TYPE_NONE) << "a kind lasts one row";
   }
 }
 
 TEST_F(TileStream, SlidingTileBouncesBetweenItsBounds) {
   Start(8, {"domba"});
-  const std::vector<STileEntity*> row = OneRow(1, 50);
+  const std::vector<STileEntity*> row = OneRow(K_CHALLENGE_TYPE_SLIDING, 50);
   STileEntity* tile = row.at(0);
   float lowest = 1e9f, highest = -1e9f;
   for (int frame = 0; frame < 600; ++frame) {

@@ -16,9 +16,15 @@ struct SRange {
 };
 constexpr SRange kOff{NEVER, NEVER};
 
+// The challenge kinds, short.
+constexpr K_CHALLENGE_TYPE kSliding = K_CHALLENGE_TYPE_SLIDING, kTwoTap = K_CHALLENGE_TYPE_TWO_TAP,
+                           k2Tiles = K_CHALLENGE_TYPE_2TILES, k4Tiles = K_CHALLENGE_TYPE_4TILES,
+                           k2TilesSliding = K_CHALLENGE_TYPE_2TILES_SLIDING, kPlain = K_CHALLENGE_TYPE_PLAIN,
+                           k3Tiles = K_CHALLENGE_TYPE_3TILES, kSlidingTwoTap = K_CHALLENGE_TYPE_SLIDING_TWO_TAP;
+
 struct SLevelCase {
   int m_iLevel;
-  std::vector<int32_t> m_vQueue;
+  std::vector<K_CHALLENGE_TYPE> m_vQueue;
   std::vector<K_TUTORIAL_TYPE> m_vTutorials;  // in the order they are put on screen
   SRange m_sDistractor, m_sCoinSingle, m_sCoinMulti, m_sScoreSingle, m_sScoreMulti, m_sBomb;
 };
@@ -27,38 +33,38 @@ const SRange kCoinSingle{18, 26}, kCoinMulti{40, 59}, kScoreSingle{6, 8}, kScore
     kDistractor{2, 5};
 
 const std::vector<SLevelCase> kLevels = {
-    {1, {2}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kOff, kOff, kOff, kOff, kOff, kOff},
+    {1, {kTwoTap}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kOff, kOff, kOff, kOff, kOff, kOff},
     {2,
-     {4, 2},
+     {k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_HEART, K_TUTORIAL_TYPE_CHALLENGE_2TILES, K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kOff, kOff, kOff, kOff, kOff, kOff},
     {3,
-     {1, 4, 2},
+     {kSliding, k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_SCORE_SINGLE, K_TUTORIAL_TYPE_CHALLENGE_2TILES, K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kOff, kOff, kOff, kScoreSingle, kOff, kOff},
     {5,
-     {12, 7, 1, 4, 2},
+     {k3Tiles, k2TilesSliding, kSliding, k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_SCORE_MULTI, K_TUTORIAL_TYPE_CHALLENGE_3TILES, K_TUTORIAL_TYPE_CHALLENGE_2TILES,
       K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kOff, kCoinSingle, kOff, kScoreSingle, kScoreMulti, kOff},
     {7,
-     {6, 10, 12, 7, 1, 4, 2},
+     {k4Tiles, kPlain, k3Tiles, k2TilesSliding, kSliding, k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_BOMB, K_TUTORIAL_TYPE_CHALLENGE_4TILES, K_TUTORIAL_TYPE_CHALLENGE_3TILES,
       K_TUTORIAL_TYPE_CHALLENGE_2TILES, K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kOff, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
     {8,
-     {14, 6, 10, 12, 7, 1, 4, 2},
+     {kSlidingTwoTap, k4Tiles, kPlain, k3Tiles, k2TilesSliding, kSliding, k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_CHALLENGE_4TILES, K_TUTORIAL_TYPE_CHALLENGE_3TILES, K_TUTORIAL_TYPE_CHALLENGE_2TILES,
       K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
     {23,
-     {14, 6, 10, 12, 7, 1, 4, 2},
+     {kSlidingTwoTap, k4Tiles, kPlain, k3Tiles, k2TilesSliding, kSliding, k2Tiles, kTwoTap},
      {K_TUTORIAL_TYPE_CHALLENGE_4TILES, K_TUTORIAL_TYPE_CHALLENGE_3TILES, K_TUTORIAL_TYPE_CHALLENGE_2TILES,
       K_TUTORIAL_TYPE_HOW_TO_PLAY},
      kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
     // From level 24 the rotation shrinks back to the two-tap row but every special stays armed.
-    {24, {2}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
-    {0, {2}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
+    {24, {kTwoTap}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
+    {0, {kTwoTap}, {K_TUTORIAL_TYPE_HOW_TO_PLAY}, kDistractor, kCoinSingle, kCoinMulti, kScoreSingle, kScoreMulti, kBomb},
 };
 
 void ExpectIn(int value, SRange range, const char* what) {
@@ -87,7 +93,7 @@ TEST_F(RoundPreparation, LevelArmsItsSpecialsQueueAndTutorials) {
       CPuzzleUserData& m = Model();
       EXPECT_EQ(m.m_iPaketSoalLevel, c.m_iLevel);
       EXPECT_EQ(m.m_vChallengeQueue, c.m_vQueue);
-      EXPECT_EQ(m.m_iChallengeKind, 0);
+      EXPECT_EQ(m.m_iChallengeKind, K_CHALLENGE_TYPE_NONE);
       ExpectIn(m.m_iDistractorCountdown, c.m_sDistractor, "distractor");
       ExpectIn(m.m_iCoinSingleCountdown, c.m_sCoinSingle, "coin single");
       ExpectIn(m.m_iCoinMultiCountdown, c.m_sCoinMulti, "coin multi");

@@ -10,6 +10,7 @@
 #include "engine/scene/TextureCache.h"
 #include "game/CEntityHelper.h"
 #include "game/CParticleData.h"
+#include "game/TileKinds.h"
 #include "tests/support/HeadlessHarness.h"
 #include "ui/CCustomUI.h"
 
@@ -34,11 +35,14 @@ class ShippedTileArt : public ::testing::Test {
   HeadlessHarness m_harness;
 };
 
-TEST_F(ShippedTileArt, EveryTileTypeFindsItsFrameInThePuzzleSheet) {
+TEST_F(ShippedTileArt, EveryTileKindFindsItsFrameInThePuzzleSheet) {
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
   for (const char* name : {"tile_empty.png", "tile_balloon.png"}) EXPECT_TRUE(frames->hasSpriteFrame(name)) << name;
-  for (int t = K_TILE_TYPE_LETTER_A; t <= K_TILE_TYPE_CONTINUE; ++t) {
-    K_TILE_TYPE type = static_cast<K_TILE_TYPE>(t);
+  std::vector<K_TILE_TYPE> types;
+  for (const STileKind& kind : CTileKinds::All()) {
+    for (int t = kind.m_eType; t <= kind.m_eLastType; ++t) types.push_back(static_cast<K_TILE_TYPE>(t));
+  }
+  for (K_TILE_TYPE type : types) {
     const std::string name = CEntityHelper::TileFrameName(type);
     SCOPED_TRACE(name);
     ASSERT_TRUE(frames->hasSpriteFrame(name));

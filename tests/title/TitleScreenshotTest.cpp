@@ -6,6 +6,8 @@
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/platform/FileUtils.h"
+#include "game/CDialogPurchaseHeart.h"
+#include "game/CDialogSetting.h"
 #include "game/CPuzzleScene.h"
 #include "tests/support/ReferenceImage.h"
 #include "tests/title/TitleTestSupport.h"
@@ -71,6 +73,52 @@ TEST_F(TitleScreenshot, TitleScreenMatchesItsReference) {
   int w = 0, h = 0;
   ASSERT_TRUE(renderer->readScreen(rgba, w, h));
   EXPECT_TRUE(MatchesReferenceImage("title_screen.png", rgba, w, h));
+}
+
+// The dialogs the title opens bring their own art: each is drawn with it from its first frame, and
+// once it has settled it looks as its reference does.
+TEST_F(TitleScreenshot, TitleDialogsShowTheirArtFromTheFirstFrame) {
+  struct Case {
+    const char* reference;
+    void (CPuzzleHUD::*open)();
+    int tag;
+  };
+  Record().m_mData["PlayerCoin"] = 1250;
+  SetHeartAge(17 * 2100 + 300);
+  m_pcHUD->DisplayTitleScreen();
+  m_harness.advance(3.0f);
+  auto sdl = engine::SdlRenderer::createOffscreen(640, 960);
+  ASSERT_NE(sdl, nullptr);
+  engine::SdlRenderer* renderer = sdl.get();
+  m_harness.director()->setRenderer(std::move(sdl));
+  for (const Case& c : {Case{"settings_dialog.png", &CPuzzleHUD::MCB_TitleSetting, CDialogSetting::TAG},
+                        Case{"heart_dialog.png", &CPuzzleHUD::MCB_TitleBuyHeart, CDialogPurchaseHeart::TAG}}) {
+    SCOPED_TRACE(c.reference);
+    m_harness.step();
+    std::vector<uint8_t> before, first, settled;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readScreen(before, w, h));
+
+    (m_pcHUD.get()->*c.open)();
+    auto* dialog = dynamic_cast<CDialogBase*>(m_pcScene->getChildByTag(c.tag));
+    ASSERT_NE(dialog, nullptr);
+    // Its art is on the renderer before its first frame is drawn, not decoded in the middle of it.
+    auto* framed = dynamic_cast<CDialogFramed*>(dialog);
+    ASSERT_NE(framed, nullptr);
+    ASSERT_NE(framed->m_pcFrame->getTexture(), nullptr);
+    EXPECT_TRUE(framed->m_pcFrame->getTexture()->isReadyToDraw());
+    // Half-way through its fade-in the frame is already there, drawn over the title.
+    m_harness.advance(CDialogBase::FADE_DURATION / 2);
+    ASSERT_TRUE(renderer->readScreen(first, w, h));
+    EXPECT_NE(first, before) << "the dialog's first frames show nothing of it";
+    m_harness.advance(0.5f);
+    ASSERT_TRUE(renderer->readScreen(settled, w, h));
+    EXPECT_TRUE(MatchesReferenceImage(c.reference, settled, w, h));
+
+    dialog->OnKeyBack();
+    m_harness.advance(0.5f);
+    ASSERT_EQ(m_pcScene->getChildByTag(c.tag), nullptr);
+  }
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ def main():
         for name in sizes:
             atlas.paste(book.get(name), places[name])
         write(os.path.join(out, sheet["texture"]), formats.texture_archive(atlas, key))
-        write(os.path.join(out, sheet_name), formats.sheet_plist(sheet["texture"], sizes, places, size).encode())
+        write(os.path.join(out, sheet_name), formats.sheet_plist(sheet["texture"], sizes, places, size,
+                                                                   sheet.get("keep_whole_texture", False)).encode())
 
     for name, spec in manifest["images"].items():
         look = spec["look"]

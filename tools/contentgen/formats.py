@@ -81,14 +81,21 @@ def pack(sizes):
     return places, (width, height)
 
 
-def sheet_plist(texture_name, frames, places, size):
-    """The sheet's property list: frame rectangles are texture pixels, origin at the top left."""
+def sheet_plist(texture_name, frames, places, size, keep_whole_texture=False):
+    """The sheet's property list: frame rectangles are texture pixels, origin at the top left.
+
+    keep_whole_texture asks the engine to keep the texture whole rather than the corner the frames
+    use: power-of-two sides give texture coordinates that land exactly on texels.
+    """
     out = {}
     for name, (w, h) in frames.items():
         x, y = places[name]
         out[name] = {"frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h), "offset": "{0,0}", "rotated": False,
                      "sourceSize": "{%d,%d}" % (w, h)}
-    return plist_text({"frames": out, "metadata": {"textureFileName": texture_name, "size": "{%d,%d}" % size, "format": 2}})
+    metadata = {"textureFileName": texture_name, "size": "{%d,%d}" % size, "format": 2}
+    if keep_whole_texture:
+        metadata["keepWholeTexture"] = True
+    return plist_text({"frames": out, "metadata": metadata})
 
 
 # ---- texture archives ----------------------------------------------------------------------
