@@ -18,6 +18,7 @@
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/render/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -127,6 +128,7 @@ class SdlRenderer : public Renderer {
   Letterbox m_letterbox;
   FrameScaler m_scaler;
   std::vector<uint8_t> m_scaledScratch;  // for windows whose pixels are not 32-bit
+  std::vector<SDL_Rect> m_windowRects;    // what the last frame updated in the window
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
   Bitmap m_screen;
