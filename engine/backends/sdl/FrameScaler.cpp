@@ -223,9 +223,19 @@ void FrameScaler::copy(const uint8_t* frameRgba, int frameWidth, const RasterCli
   for (int y = y0; y < y1; ++y) {
     const uint32_t* from = reinterpret_cast<const uint32_t*>(frameRgba) + static_cast<size_t>(y) * frameWidth + x0;
     uint32_t* to = reinterpret_cast<uint32_t*>(out.pixels + static_cast<size_t>(y) * out.pitch) + x0;
-    // Plain loops the compiler turns into vector code.
     if (xrgb) {
-      for (int i = 0; i < count; ++i) {
+      int i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: red and blue trade places, green stays, alpha becomes the mask.
+      const __m128i middle = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF), set = _mm_set1_epi32(static_cast<int>(alpha));
+      for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i swapped = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, middle), _mm_slli_epi32(_mm_and_si128(v, low), 16)),
+                                             _mm_and_si128(_mm_srli_epi32(v, 16), low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(swapped, set));
+      }
+#endif
+      for (; i < count; ++i) {
         const uint32_t v = from[i];
         to[i] = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | alpha;
       }
