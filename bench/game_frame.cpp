@@ -35,7 +35,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/CPuzzleBoardLayer.h"
+#include "game/CHUDPlayingLayer.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CTitleScreenLayer.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
 #include "game/CPanelPaketSoalList.h"
@@ -304,7 +306,7 @@ void BM_TitleFrame(benchmark::State& state) {
   int rowsOnScreen = 0;
   const CPanelPaketSoalList* list = nullptr;
   if (CPuzzleScene* scene = GameSession::Puzzle()) {
-    if (const CPuzzleHUD* hud = scene->GetPuzzleHUD()) list = hud->m_pcPanelPaketSoal;
+    if (const CPuzzleHUD* hud = scene->GetPuzzleHUD()) list = hud->Title().m_pcPanelPaketSoal;
   }
   if (list && list->m_pcTableView) {
     for (const engine::Node* row : list->m_pcTableView->getContainer()->getChildren()) {
@@ -441,8 +443,8 @@ SBoardLoad MeasureLoad(const CPuzzleUserData& model, const CPuzzleScene& scene) 
     CountParticles(running, &load.m_iParticles);
   }
   const CPuzzleHUD* hud = scene.GetPuzzleHUD();
-  if (hud && hud->m_pcPlayingLayer) {
-    for (const engine::Node* child : hud->m_pcPlayingLayer->getChildren()) {
+  if (hud && hud->Playing().m_pcPlayingLayer) {
+    for (const engine::Node* child : hud->Playing().m_pcPlayingLayer->getChildren()) {
       if (child->getLocalZOrder() != kFlyingZOrder || child->getNumberOfRunningActions() == 0) continue;
       if (dynamic_cast<const engine::Label*>(child)) {
         ++load.m_iFlyingLetters;

@@ -11,9 +11,10 @@
 #include "game/CDialogPurchaseCoin.h"
 #include "game/CDialogSetting.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CRoundResultPanel.h"
+#include "game/CTitleScreenLayer.h"
 #include "game/CTransitionHelper.h"
 #include "server/CServerAPI.h"
-#include "ui/CCustomAction.h"
 #include "ui/CMenuItemSpriteBounce.h"
 
 namespace {
@@ -66,8 +67,8 @@ void WireScreens(SCommonUserDataHooks& hooks) {
     CPuzzleHUD* hud = record.m_pcHUD;
     if (coinVideosLeft) {
       if (hud) {
-        if (hud->m_pcVideoAdsButton) CCustomAction::PerformEnteringBouncyFast(hud->m_pcVideoAdsButton, 0, 1);
-        if (hud->m_pcVideoButton && !hud->m_pcSponsorBanner) CCustomAction::PerformEnteringBouncyFast(hud->m_pcVideoButton, 0, 1);
+        hud->Title().OfferVideoButton();
+        hud->Result().OfferVideoButton();
       }
       if (CDialogPurchaseCoin* dialog = OpenCoinDialog(hud)) dialog->PokeButtonVideoAdsPurchaseCoin();
     }

@@ -20,6 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/CDialogBase.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CTitleScreenLayer.h"
 #include "game/CPuzzleScene.h"
 #include "ui/CCustomUI.h"
 #include "ui/CMenuItemSpriteBounce.h"
@@ -272,7 +273,7 @@ void CPanelPaketSoalList::MCB_Play(engine::Ref* sender) {
   auto* item = dynamic_cast<engine::Node*>(sender);
   const int index = item ? item->getTag() : -1;
   if (index < 0 || index >= static_cast<int>(m_vUnits.size())) return;
-  if (m_pcHUD && m_pcHUD->m_bHeartEmpty) {
+  if (m_pcHUD && m_pcHUD->Title().m_bHeartEmpty) {
     // No regenerating heart: the heart dialog instead of a round, bonus hearts or not.
     engine::Node* parent = CTransitionHelper::GetCurrentSceneChild();
     if (!parent) parent = m_pcHUD->getParent() ? m_pcHUD->getParent() : m_pcHUD;

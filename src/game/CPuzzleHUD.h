@@ -1,14 +1,19 @@
 #pragma once
-// The layer above the board. Three sub-layers: the playing layer (top frame with the score and
-// coin counters, the pack panel shown before the start, the question strip, the pause and exit
-// buttons and the flying letters, coins and scores that credit the round), the game-over layer
-// (the result panel with its count-up, stars and buttons) and the title-screen layer (filled by
-// the title screen). The HUD's frame step drives the panel's count-up and the one-second heart
-// tick.
+// The layer above the board, and the one place the screens and the app talk to it. It owns three
+// parts, each with its own nodes and state, and forwards to them:
+//   CHUDPlayingLayer   the playing layer: top frame with the score and coin counters, the pack
+//                      panel shown before the start, the question strip, the pause and exit
+//                      buttons and the flying letters, coins and scores that credit the round;
+//   CRoundResultPanel  the game-over layer: the result panel with its count-up, stars, buttons,
+//                      sponsor banner and timed steps;
+//   CTitleScreenLayer  the title screen's content: counters, heart display, buttons, pack list.
+// The HUD keeps the hooks (one struct the app wires), the sounds, the record subscription and the
+// frame step that drives the panel's count-up and the one-second heart tick.
 //
 // A HUD made with plain init() (no createHUD) has no layers: the strip labels then hang on the
 // HUD itself, so the queue can be exercised without the artwork.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,17 +23,12 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
-class Label;
-class LayerColor;
-class Menu;
 class Node;
-class ParticleBatchNode;
-class ParticleSystem;
-class ProgressTimer;
 class Sprite;
 }  // namespace engine
-class CMenuItemSpriteBounce;
-class CPanelPaketSoalList;
+class CHUDPlayingLayer;
+class CRoundResultPanel;
+class CTitleScreenLayer;
 class CPuzzleUserData;
 class CCommonUserData;
 
@@ -73,6 +73,15 @@ struct SPuzzleHUDHooks {
   std::vector<const char*> UnsetHooks() const;
 };
 
+// Watches the strip and credit calls the HUD gets, one line each ("QuestionShift 2"). Tests
+// install one to see what the board and the queue asked of the HUD; the game leaves it unset, so
+// nothing is formatted or kept while a player plays. Not a hook: the app has nothing to wire.
+class IPuzzleHUDCallObserver {
+ public:
+  virtual ~IPuzzleHUDCallObserver() = default;
+  virtual void OnHUDCall(const std::string& call) = 0;
+};
+
 class CPuzzleHUD : public engine::Layer {
  public:
   static constexpr int TAG_BOINK = 876;
@@ -80,12 +89,21 @@ class CPuzzleHUD : public engine::Layer {
   static constexpr int TAG_GAME_OVER_SEQUENCE = 877;
   static const engine::Color3B ANSWERED_TINT;  // (255, 217, 2)
 
+  CPuzzleHUD();
   // `rect` gives the HUD's centre (origin) and size: the HUD sits at centre − size / 2.
   static CPuzzleHUD* createHUD(const engine::Rect& rect);
   // The HUD over the whole design area.
   static CPuzzleHUD* create();
   bool initHUD(const engine::Rect& rect);
   ~CPuzzleHUD() override;
+
+  // The three parts (always there; without createHUD their nodes are null).
+  CHUDPlayingLayer& Playing() { return *m_pcPlaying; }
+  const CHUDPlayingLayer& Playing() const { return *m_pcPlaying; }
+  CRoundResultPanel& Result() { return *m_pcResult; }
+  const CRoundResultPanel& Result() const { return *m_pcResult; }
+  CTitleScreenLayer& Title() { return *m_pcTitle; }
+  const CTitleScreenLayer& Title() const { return *m_pcTitle; }
 
   void CreatePlayingLayer();
   void CreateGameOverLayer();
@@ -94,7 +112,7 @@ class CPuzzleHUD : public engine::Layer {
   // A new round's HUD, and the moment its start tile is tapped.
   void PrepareToPlay();
   void PerformPlaying();
-  // Drops what a round left behind (the result panel's sparkle).
+  // Drops what a round left behind (the result panel's sparkle and timed steps).
   void DestroyContent();
 
   // Question strip.
@@ -143,72 +161,7 @@ class CPuzzleHUD : public engine::Layer {
   void MCB_GameOverVideoAds();
   void MCB_GameOverAds();
 
-  void update(float dt) override;
-
-  // A sprite of a frame of the loaded sheets (the toolkit's CCustomUI::CreateFrameSprite, kept here
-  // for the screens that create theirs through the HUD).
-  static engine::Sprite* CreateFrameSprite(const std::string& frameName);
-  // The pack's catalogue entry (empty when unknown) and one of its texts.
-  static const engine::ValueMap& PackEntry(const CCommonUserData& record, int packId);
-  static std::string PackText(const engine::ValueMap& entry, const char* key);
-
-  SPuzzleHUDHooks m_sHooks;
-  // Its subscription to the record's changes (CCommonUserData::Changes()).
-  int m_iRecordListener = 0;
-
-  // One line per strip and credit call, e.g. "QuestionShift 2".
-  std::vector<std::string> m_vCalls;
-
-  // Playing layer.
-  engine::Node* m_pcPlayingLayer = nullptr;
-  engine::Sprite* m_pcFrameCenter = nullptr;
-  engine::Label* m_pcPackNameLabel = nullptr;
-  engine::Label* m_pcPackDescLabel = nullptr;
-  engine::Label* m_pcPackInfoLabel = nullptr;
-  engine::Sprite* m_pcFrameTop = nullptr;
-  engine::Label* m_pcScoreLabel = nullptr;
-  engine::Label* m_pcCoinLabel = nullptr;
-  engine::Vec2 m_vScoreTarget;
-  engine::Vec2 m_vCoinTarget;
-  float m_fScreenOffsetX = 0.0f;
-  float m_fStripSpacing = 0.0f;
-  engine::Vec2 m_vStripCentre;
-  std::vector<engine::Label*> m_vStripLabels;  // front first
-  engine::ParticleBatchNode* m_pcParticleLayer = nullptr;
-  engine::Menu* m_pcPlayingMenu = nullptr;
-  CMenuItemSpriteBounce* m_pcPauseButton = nullptr;
-  CMenuItemSpriteBounce* m_pcExitButton = nullptr;
-  bool m_bPaused = false;
-  bool m_bPausedByHUD = false;
-  bool m_bPauseButtonVisible = true;
-  std::string m_sPackInfo;
-
-  // Game-over layer.
-  engine::Node* m_pcGameOverLayer = nullptr;
-  engine::LayerColor* m_pcGameOverDim = nullptr;
-  engine::Sprite* m_pcScorePanel = nullptr;
-  engine::Sprite* m_pcResultFrame = nullptr;
-  engine::Label* m_pcWordsLabel = nullptr;
-  engine::Label* m_pcResultScoreLabel = nullptr;
-  engine::Label* m_pcResultBestLabel = nullptr;
-  engine::Sprite* m_apcStar[3] = {nullptr, nullptr, nullptr};
-  engine::Menu* m_pcGameOverMenu = nullptr;
-  CMenuItemSpriteBounce* m_pcShareButton = nullptr;
-  CMenuItemSpriteBounce* m_pcHomeButton = nullptr;
-  CMenuItemSpriteBounce* m_pcReplayButton = nullptr;
-  CMenuItemSpriteBounce* m_pcVideoButton = nullptr;
-  engine::Node* m_pcSponsorBanner = nullptr;
-  engine::Menu* m_pcSponsorMenu = nullptr;
-  std::string m_sSponsorLink;
-  int m_iDisplayedScore = 0;
-  int m_iTargetScore = 0;
-  int m_iShownBest = 0;
-  bool m_bCounting = false;
-
-  // Title-screen layer (the title screen puts its content here).
-  engine::Node* m_pcTitleLayer = nullptr;
-
-  // --- title screen (defined with the title screen, CPuzzleHUDTitle.cpp) -----------------------
+  // Title screen.
   void DisplayTitleScreen();
   void RefreshDisplayData();
   void RefreshPaketSoalList();
@@ -226,49 +179,39 @@ class CPuzzleHUD : public engine::Layer {
   void MCB_TitleVideoAds();
   void MCB_GameCenter();
   void MCB_TitleFacebookLogin();
-  engine::Menu* m_pcTitleMenu = nullptr;
-  engine::ProgressTimer* m_pcTitleLevelBar = nullptr;
-  engine::Label* m_pcTitleLevelLabel = nullptr;
-  engine::Label* m_pcTitleHeartLabel = nullptr;
-  engine::Label* m_pcTitleCoinLabel = nullptr;
-  CMenuItemSpriteBounce* m_pcVideoAdsButton = nullptr;
-  CMenuItemSpriteBounce* m_pcFacebookButton = nullptr;
-  engine::Sprite* m_pcTitleLogo = nullptr;
-  engine::Sprite* m_pcCharJono = nullptr;
-  engine::Sprite* m_pcCharZubo = nullptr;
-  engine::Sprite* m_pcCharSarini = nullptr;
-  CPanelPaketSoalList* m_pcPanelPaketSoal = nullptr;
-  bool m_bHeartRegenerating = false;
-  bool m_bHeartFull = false;
-  bool m_bHeartEmpty = false;
-  float m_fHeartNextSeconds = 0.0f;
-  // --- end of the title screen's members ------------------------------------------------------
 
- private:
-  CPuzzleUserData* Model() const;
-  CCommonUserData* Record() const;
-  engine::Node* StripParent();
+  void update(float dt) override;
+
+  // A sprite of a frame of the loaded sheets (the toolkit's CCustomUI::CreateFrameSprite, kept here
+  // for the screens that create theirs through the HUD).
+  static engine::Sprite* CreateFrameSprite(const std::string& frameName);
+  // The pack's catalogue entry (empty when unknown) and one of its texts.
+  static const engine::ValueMap& PackEntry(const CCommonUserData& record, int packId);
+  static std::string PackText(const engine::ValueMap& entry, const char* key);
+
+  // --- what the parts share, kept here -----------------------------------------------------------
+  static CPuzzleUserData* Model();
+  static CCommonUserData* Record();
+  // A sound through the hooks, else straight to the engine's main or secondary (older) player.
   void PlaySound(const std::string& file);
   void PlaySoundOld(const std::string& file);
-  void Boink(engine::Node* label);
-  void ReportButton(const char* label);
-  // A label for entry `entry` of the queue at its strip place, recorded in the entry.
-  engine::Label* CreateStripLabel(int index, const engine::Vec2& position);
-  // The first `count` strip labels scale up, fade and go.
-  void RemoveStripLabels(size_t count, float stagger, float duration);
-  // The shift and cycle re-layout after the queue dropped its first n + 1 entries.
-  void RelayStrip(int n, bool cycle);
-  void LandLetter(int serial);
-  void LandCoin();
-  void LandScore(int amount);
-  void SweepStripSpark(float delay);
-  void BounceIn(engine::Label* label, float delay, float duration);
-  void RemoveGameOverParticle();
-  // The panel's timed steps run as actions on the HUD under one tag, so leaving the panel stops them all.
-  void RunGameOverStep(engine::Action* step);
-  void StopGameOverSteps();
+  // One line to the call observer, made only when one is installed.
+  template <class MakeLine>
+  void NoteCall(MakeLine&& makeLine) {
+    if (m_pcCallObserver) m_pcCallObserver->OnHUDCall(makeLine());
+  }
+  // Null (the game) or a test's observer, which must outlive its installation.
+  void SetCallObserver(IPuzzleHUDCallObserver* observer) { m_pcCallObserver = observer; }
 
+  SPuzzleHUDHooks m_sHooks;
+  // Its subscription to the record's changes (CCommonUserData::Changes()).
+  int m_iRecordListener = 0;
+
+ private:
+  std::unique_ptr<CHUDPlayingLayer> m_pcPlaying;
+  std::unique_ptr<CRoundResultPanel> m_pcResult;
+  std::unique_ptr<CTitleScreenLayer> m_pcTitle;
+  IPuzzleHUDCallObserver* m_pcCallObserver = nullptr;
   float m_fGameOverAccumulator = 0.0f;
   float m_fHeartAccumulator = 0.0f;
-  engine::ParticleSystem* m_pcGameOverParticle = nullptr;  // child of the score panel while it lives
 };

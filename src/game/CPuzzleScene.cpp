@@ -18,7 +18,9 @@
 #include "engine/scene/TextureCache.h"
 #include "game/CDialogPresenters.h"
 #include "game/CPuzzleBoardLayer.h"
+#include "game/CHUDPlayingLayer.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CRoundResultPanel.h"
 #include "ui/CMenuItemSpriteBounce.h"
 #include "game/CPuzzleRoundResult.h"
 #include "game/CPuzzleUserData.h"
@@ -344,7 +346,7 @@ void CPuzzleScene::OnKeyPlay(engine::KeyCode code) {
 
 engine::Node* CPuzzleScene::MainButton() const {
   if (!m_pcHUD || !m_pcBoard || !m_pcBoard->m_bGameOver || m_pcPuzzleUserData->m_bTitleScreen) return nullptr;
-  return m_pcHUD->m_pcReplayButton;
+  return m_pcHUD->Result().m_pcReplayButton;
 }
 
 void CPuzzleScene::OnKeyBack() {
@@ -379,7 +381,7 @@ void CPuzzleScene::PokeScreenFlash() {
 
 // --- what the HUD is asked for ------------------------------------------------------------------
 
-bool CPuzzleScene::HUDIsPaused() const { return m_pcHUD && (m_pcHUD->m_bPaused || m_pcHUD->m_bPausedByHUD); }
+bool CPuzzleScene::HUDIsPaused() const { return m_pcHUD && (m_pcHUD->Playing().m_bPaused || m_pcHUD->Playing().m_bPausedByHUD); }
 
 void CPuzzleScene::HUDPrepareToPlay() {
   if (m_pcHUD) m_pcHUD->PrepareToPlay();

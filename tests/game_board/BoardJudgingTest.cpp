@@ -1,6 +1,7 @@
 // Touches on the board: the start tile, letters judged against the queue, specials, several
 // fingers, mistakes, misses and the continue.
 
+#include "game/CHUDPlayingLayer.h"
 #include "data/CCommonUserData.h"
 #include "tests/game_board/BoardTestSupport.h"
 
@@ -22,7 +23,7 @@ class BoardJudging : public BoardTest {
   }
   // The HUD's log from the given call on.
   std::vector<std::string> CallsSince(size_t from) const {
-    return std::vector<std::string>(m_pcHUD->m_vCalls.begin() + static_cast<std::ptrdiff_t>(from), m_pcHUD->m_vCalls.end());
+    return std::vector<std::string>(m_cHUDCalls.m_vCalls.begin() + static_cast<std::ptrdiff_t>(from), m_cHUDCalls.m_vCalls.end());
   }
   int Score() { return Model().m_sActiveData.GetScore(); }
 };
@@ -35,11 +36,11 @@ TEST_F(BoardJudging, StartTileBeginsTheRoundAfterTheStartDelayButTapsCountAtOnce
   STileEntity* start = FindTile([](const STileEntity* t) { return t->m_eType == K_TILE_TYPE_START; });
   ASSERT_NE(start, nullptr);
   const float remaining = start->m_fRemaining;
-  EXPECT_EQ(m_pcHUD->m_vCalls.back(), "DestroyContent") << "nothing shown before the start";
+  EXPECT_EQ(m_cHUDCalls.m_vCalls.back(), "DestroyContent") << "nothing shown before the start";
 
   Tap(start);
   EXPECT_TRUE(m_pcBoard->m_bPlaying);
-  EXPECT_EQ(m_pcHUD->m_vCalls.back(), "QuestionShow");
+  EXPECT_EQ(m_cHUDCalls.m_vCalls.back(), "QuestionShow");
   EXPECT_NE(Model().m_vQuestionAlphabets[0].m_pcLabel, nullptr);
   m_pcHarness->advance(0.6f);
   EXPECT_FLOAT_EQ(start->m_fRemaining, remaining) << "nothing moves during the start delay";
@@ -87,7 +88,7 @@ TEST_F(BoardJudging, WordsShiftAndCycleTheQueueAsTheyAreAnswered) {
       STileEntity* tile = nullptr;
       for (int f = 0; f < 300 && !(tile = ExpectedTile()); ++f) m_pcHarness->step();
       ASSERT_NE(tile, nullptr);
-      mark = m_pcHUD->m_vCalls.size();
+      mark = m_cHUDCalls.m_vCalls.size();
       Tap(tile);
       EXPECT_EQ(tile->m_eType, K_TILE_TYPE_SPENT);
     }
@@ -202,7 +203,7 @@ TEST_F(BoardJudging, WrongLetterShowsTheMistakeDialogAndFreezesTheBoard) {
   m_pcBoard->ExtendOffer(true);
   ASSERT_EQ(m_vOffers.size(), 1u);
   EXPECT_EQ(m_vOffers[0], std::make_pair(1, 49));
-  EXPECT_FALSE(m_pcHUD->m_bPauseButtonVisible);
+  EXPECT_FALSE(m_pcHUD->Playing().m_bPauseButtonVisible);
 }
 
 TEST_F(BoardJudging, BombOffersTheContinueAfterASecondAndAHalf) {
@@ -265,7 +266,7 @@ TEST_F(BoardJudging, ContinueLiftsTheBoardAndTheNextMistakeEndsTheRound) {
 
   Tap(tile);
   EXPECT_EQ(m_pcBoard->m_iExtendState, 2);
-  EXPECT_TRUE(m_pcHUD->m_bPauseButtonVisible);
+  EXPECT_TRUE(m_pcHUD->Playing().m_bPauseButtonVisible);
   EXPECT_FLOAT_EQ(m.m_fTilePerSecond, rate) << "the speed is not reset by a continue";
   m_pcHarness->advance(0.5f);
   EXPECT_GT(m_pcBoard->m_fTilePerSecond, rate);
@@ -300,7 +301,7 @@ TEST_F(BoardJudging, OfferOfARoundThatEndedMeanwhileIsNotShown) {
 TEST_F(BoardJudging, EmptyPackIsRefusedVisiblyAndNothingCanStart) {
   ASSERT_FALSE(Prepare(1, {}));
   EXPECT_TRUE(Model().m_vTileEntities.empty());
-  EXPECT_EQ(m_pcHUD->m_sPackInfo, CPuzzleUserData::EMPTY_PACK_TEXT);
+  EXPECT_EQ(m_pcHUD->Playing().m_sPackInfo, CPuzzleUserData::EMPTY_PACK_TEXT);
   m_pcHarness->tap(engine::Vec2(320, 180));
   m_pcHarness->advance(1.0f);
   EXPECT_FALSE(m_pcBoard->m_bPlaying);

@@ -16,6 +16,7 @@
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleHUD.h"
 #include "tests/game_model/ModelTestSupport.h"
+#include "tests/support/HUDCallLog.h"
 #include "tests/support/HeadlessHarness.h"
 
 namespace hftest {
@@ -55,6 +56,7 @@ class BoardTest : public RoundModelTest {
     m_pcHUD = engine::createObject<CPuzzleHUD>();
     scene->addChild(m_pcHUD, 1);
     Model().m_pcHUD = m_pcHUD;
+    m_cHUDCalls.Watch(m_pcHUD);
     // The board as the puzzle scene lays it out: the width of the design, the height of the board.
     m_pcBoard = CPuzzleBoardLayer::createPuzzleBoardLayer(
         true, engine::Rect(DESIGN_WIDTH / 2, BOARD_HEIGHT / 2, DESIGN_WIDTH, BOARD_HEIGHT), m_pcHUD);
@@ -70,6 +72,7 @@ class BoardTest : public RoundModelTest {
   }
   void TearDown() override {
     Model().m_pcHUD = nullptr;
+    m_cHUDCalls.Watch(nullptr);
     // The scene (and the board on it) goes with the harness, before the model it plays on.
     m_pcHarness.reset();
     engine::AudioEngine::setBackend(nullptr);
@@ -128,6 +131,7 @@ class BoardTest : public RoundModelTest {
   std::shared_ptr<engine::RecordingAudioBackend> m_pcAudio;
   std::unique_ptr<HeadlessHarness> m_pcHarness;
   CPuzzleHUD* m_pcHUD = nullptr;
+  HUDCallLog m_cHUDCalls;  // what the board asked of the HUD
   CPuzzleBoardLayer* m_pcBoard = nullptr;
   int m_iMistakeDialogs = 0;
   std::vector<std::pair<int, int>> m_vOffers;

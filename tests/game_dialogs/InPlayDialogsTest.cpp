@@ -1,6 +1,7 @@
 // The mistake, pause and tutorial dialogs on the running puzzle screen.
 #include <cmath>
 
+#include "game/CHUDPlayingLayer.h"
 #include "DialogTestFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -53,7 +54,7 @@ TEST_F(InPlayDialogs, PauseReportsAndItsBackKeyResumesThroughTheHUD) {
   StartRound();
   CPuzzleHUD* hud = m_pcScene->GetPuzzleHUD();
   hud->MCB_PlayPause();  // the HUD's pause button
-  ASSERT_TRUE(hud->m_bPaused);
+  ASSERT_TRUE(hud->Playing().m_bPaused);
   auto* pause = Dialog<CDialogPlayPause>(CDialogPlayPause::TAG);
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->getLocalZOrder(), CDialogPlayPause::Z_ORDER);
@@ -65,7 +66,7 @@ TEST_F(InPlayDialogs, PauseReportsAndItsBackKeyResumesThroughTheHUD) {
       pause->m_pcContinueButton->getPosition());
   m_harness->tap(button);
   EXPECT_TRUE(Reported("gameplay|pause|continue"));
-  EXPECT_FALSE(hud->m_bPaused);
+  EXPECT_FALSE(hud->Playing().m_bPaused);
   m_harness->advance(0.2f);
   EXPECT_EQ(Dialog<CDialogPlayPause>(CDialogPlayPause::TAG), nullptr);
 
@@ -75,7 +76,7 @@ TEST_F(InPlayDialogs, PauseReportsAndItsBackKeyResumesThroughTheHUD) {
   ASSERT_NE(pause, nullptr);
 
   Back();
-  EXPECT_FALSE(hud->m_bPaused) << "the HUD's pause toggled back";
+  EXPECT_FALSE(hud->Playing().m_bPaused) << "the HUD's pause toggled back";
   m_harness->advance(0.14f);
   EXPECT_EQ(Dialog<CDialogPlayPause>(CDialogPlayPause::TAG), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "game/CDialogPlayerLevelUp.h"
+#include "game/CRoundResultPanel.h"
 #include "ui/CMenuItemSpriteBounce.h"
 
 namespace dialogtest {
@@ -108,7 +109,7 @@ TEST_F(LevelUp, ARoundThatLevelsUpShowsTheDialogAfterTheResultButtons) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->m_iLevelBefore, Record().m_iLevelBefore);
   EXPECT_EQ(dialog->m_iLevelAfter, Record().m_iLevelAfter);
-  EXPECT_TRUE(m_pcScene->GetPuzzleHUD()->m_pcReplayButton->isVisible());
+  EXPECT_TRUE(m_pcScene->GetPuzzleHUD()->Result().m_pcReplayButton->isVisible());
 }
 
 }  // namespace

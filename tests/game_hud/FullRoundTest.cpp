@@ -2,6 +2,8 @@
 // declined, the result settled and the panel counting up to the round's score.
 #include <gtest/gtest.h>
 
+#include "game/CRoundResultPanel.h"
+#include "game/CHUDPlayingLayer.h"
 #include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleRoundResult.h"
 #include "game/CDialogPlayExtend.h"
@@ -69,7 +71,7 @@ class FullRound : public HudTest {
     ASSERT_NE(start, nullptr);
     m_harness.tap(WorldCentre(start), 1);
     ASSERT_TRUE(m_pcBoard->m_bPlaying);
-    ASSERT_FALSE(m_pcHUD->m_vStripLabels.empty());
+    ASSERT_FALSE(m_pcHUD->Playing().m_vStripLabels.empty());
   }
   STileEntity* FindTile(int type) {
     for (STileEntity* tile : Model().m_vTileEntities) {
@@ -109,7 +111,7 @@ TEST_F(FullRound, PlaysFromTheStartTileToTheResultPanel) {
   ASSERT_TRUE(TapLetters(6));
   ASSERT_TRUE(WaitForOffer()) << "the miss offers a continue";
   EXPECT_EQ(Score(), 6) << "every landed letter counted once";
-  EXPECT_EQ(Text(m_pcHUD->m_pcScoreLabel), "6");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcScoreLabel), "6");
 
   // Declining the offer ends the round.
   m_pcBoard->TriggerGameOver(1.5f);
@@ -117,12 +119,12 @@ TEST_F(FullRound, PlaysFromTheStartTileToTheResultPanel) {
   EXPECT_EQ(Record().m_iLastScore, 6);
   EXPECT_EQ(Record().PaketSoalScoreGet(1), 6);
   m_harness.advance(8.0f);
-  EXPECT_TRUE(m_pcHUD->m_pcGameOverLayer->isVisible());
-  EXPECT_TRUE(m_pcHUD->m_pcScorePanel->isVisible());
-  EXPECT_EQ(Text(m_pcHUD->m_pcResultScoreLabel), "6");
-  EXPECT_EQ(Text(m_pcHUD->m_pcWordsLabel), "1 / 3");
-  EXPECT_TRUE(m_pcHUD->m_pcReplayButton->isVisible());
-  EXPECT_FALSE(m_pcHUD->m_apcStar[0]->isVisible()) << "six points earn no star";
+  EXPECT_TRUE(m_pcHUD->Result().m_pcGameOverLayer->isVisible());
+  EXPECT_TRUE(m_pcHUD->Result().m_pcScorePanel->isVisible());
+  EXPECT_EQ(Text(m_pcHUD->Result().m_pcResultScoreLabel), "6");
+  EXPECT_EQ(Text(m_pcHUD->Result().m_pcWordsLabel), "1 / 3");
+  EXPECT_TRUE(m_pcHUD->Result().m_pcReplayButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_apcStar[0]->isVisible()) << "six points earn no star";
 }
 
 }  // namespace

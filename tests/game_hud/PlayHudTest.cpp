@@ -2,6 +2,8 @@
 // the counters and the pause and exit buttons.
 #include <gtest/gtest.h>
 
+#include "game/CRoundResultPanel.h"
+#include "game/CHUDPlayingLayer.h"
 #include "engine/actions/Action.h"
 #include "tests/game_hud/HudTestSupport.h"
 #include "ui/CMenuItemSpriteBounce.h"
@@ -23,7 +25,7 @@ class PlayHud : public HudTest {
   // Labels currently on the playing layer (strip labels and flying letters).
   int LabelsOnPlayingLayer() {
     int n = 0;
-    for (engine::Node* child : m_pcHUD->m_pcPlayingLayer->getChildren()) n += dynamic_cast<engine::Label*>(child) ? 1 : 0;
+    for (engine::Node* child : m_pcHUD->Playing().m_pcPlayingLayer->getChildren()) n += dynamic_cast<engine::Label*>(child) ? 1 : 0;
     return n;
   }
 };
@@ -36,7 +38,7 @@ TEST_F(PlayHud, StripShowsTheFrontOfTheQueueCentredOnItsLetters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pcWord);
     StartRound({c.m_pcWord});
-    const std::vector<engine::Label*>& labels = m_pcHUD->m_vStripLabels;
+    const std::vector<engine::Label*>& labels = m_pcHUD->Playing().m_vStripLabels;
     std::string shown;
     for (engine::Label* label : labels) shown += Text(label);
     EXPECT_EQ(shown, c.m_pcShown);
@@ -74,7 +76,7 @@ TEST_F(PlayHud, LettersFlyIndependentlyAndEachLandingAddsOnePoint) {
   EXPECT_EQ(LabelsOnPlayingLayer(), resting + 2) << "two flying letters next to the strip";
   m_harness.advance(1.0f);
   EXPECT_EQ(Score(), 2);
-  EXPECT_EQ(Text(m_pcHUD->m_pcScoreLabel), "2");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcScoreLabel), "2");
   EXPECT_EQ(std::count(m_vSounds.begin(), m_vSounds.end(), "se_answered.mp3"), 2);
   EXPECT_EQ(Queue()[0].m_pcLabel->getColor(), CPuzzleHUD::ANSWERED_TINT);
   EXPECT_EQ(Queue()[1].m_pcLabel->getColor(), CPuzzleHUD::ANSWERED_TINT);
@@ -94,7 +96,7 @@ TEST_F(PlayHud, TheLastLetterOfAWordIsCreditedAtOnce) {
   m_harness.advance(1.0f);
   EXPECT_EQ(Score(), 2);
   std::string shown;
-  for (engine::Label* label : m_pcHUD->m_vStripLabels) shown += Text(label);
+  for (engine::Label* label : m_pcHUD->Playing().m_vStripLabels) shown += Text(label);
   EXPECT_EQ(shown, next);
   EXPECT_EQ(LabelsOnPlayingLayer(), 3 + 2) << "the finished word's labels were removed (the counters stay)";
 }
@@ -107,7 +109,7 @@ TEST_F(PlayHud, ShiftKeepsAnsweredLabelsAndTheirTintWhileTheyMove) {
   engine::Label* kept = Queue()[8].m_pcLabel;
   Model().PAD_QuestionShift(7);
   ASSERT_EQ(Queue()[0].m_pcLabel, kept) << "the answered label moves, it is not made again";
-  const std::vector<engine::Label*>& labels = m_pcHUD->m_vStripLabels;
+  const std::vector<engine::Label*>& labels = m_pcHUD->Playing().m_vStripLabels;
   std::string shown;
   for (engine::Label* label : labels) shown += Text(label);
   EXPECT_EQ(shown, "IJKL ");
@@ -134,48 +136,48 @@ TEST_F(PlayHud, EveryCoinFlightAddsOneCoinAndTheBoinkIsNotRestarted) {
   engine::Action* boink = nullptr;
   for (int frame = 0; frame < 120 && !boink; ++frame) {
     m_harness.step();
-    boink = m_pcHUD->m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK);
+    boink = m_pcHUD->Playing().m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK);
   }
   ASSERT_NE(boink, nullptr);
   EXPECT_EQ(Coins(), 1);
   while (Coins() < 3) {
     m_harness.step();
-    if (Coins() < 3) ASSERT_EQ(m_pcHUD->m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK), boink);
+    if (Coins() < 3) ASSERT_EQ(m_pcHUD->Playing().m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK), boink);
   }
-  EXPECT_EQ(m_pcHUD->m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK), boink) << "the running boink is kept";
-  EXPECT_EQ(Text(m_pcHUD->m_pcCoinLabel), "3");
+  EXPECT_EQ(m_pcHUD->Playing().m_pcCoinLabel->getActionByTag(CPuzzleHUD::TAG_BOINK), boink) << "the running boink is kept";
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcCoinLabel), "3");
   m_pcHUD->PokeFlyingScore(1, Vec2(300, 400));
   m_harness.advance(1.0f);
   EXPECT_EQ(Score(), 1);
-  EXPECT_EQ(Text(m_pcHUD->m_pcScoreLabel), "1");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcScoreLabel), "1");
   EXPECT_EQ(Coins(), 3);
 }
 
 TEST_F(PlayHud, PrepareResetsTheLayerAndTheExitButtonStaysHiddenInPlay) {
   StartRound({"kata"});
   Record().m_mCategoryList["1"].asValueMap()["description"] = "Hewan";
-  m_pcHUD->m_pcScoreLabel->setString("12");
+  m_pcHUD->Playing().m_pcScoreLabel->setString("12");
   m_pcHUD->PokePauseButton(false);
   m_pcHUD->PrepareToPlay();
-  EXPECT_TRUE(m_pcHUD->m_vStripLabels.empty());
+  EXPECT_TRUE(m_pcHUD->Playing().m_vStripLabels.empty());
   EXPECT_EQ(Queue()[0].m_pcLabel, nullptr);
-  EXPECT_EQ(Text(m_pcHUD->m_pcScoreLabel), "0");
-  EXPECT_EQ(Text(m_pcHUD->m_pcCoinLabel), "0");
-  EXPECT_EQ(Text(m_pcHUD->m_pcPackNameLabel), "Paket 1");
-  EXPECT_EQ(Text(m_pcHUD->m_pcPackDescLabel), "Hewan");
-  EXPECT_TRUE(m_pcHUD->m_pcPauseButton->isVisible());
-  EXPECT_TRUE(m_pcHUD->m_pcPauseButton->isEnabled());
-  EXPECT_FALSE(m_pcHUD->m_pcExitButton->isVisible());
-  EXPECT_TRUE(m_pcHUD->m_pcPlayingLayer->isVisible());
-  EXPECT_FALSE(m_pcHUD->m_pcGameOverLayer->isVisible());
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcScoreLabel), "0");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcCoinLabel), "0");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcPackNameLabel), "Paket 1");
+  EXPECT_EQ(Text(m_pcHUD->Playing().m_pcPackDescLabel), "Hewan");
+  EXPECT_TRUE(m_pcHUD->Playing().m_pcPauseButton->isVisible());
+  EXPECT_TRUE(m_pcHUD->Playing().m_pcPauseButton->isEnabled());
+  EXPECT_FALSE(m_pcHUD->Playing().m_pcExitButton->isVisible());
+  EXPECT_TRUE(m_pcHUD->Playing().m_pcPlayingLayer->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_pcGameOverLayer->isVisible());
   int recordings = 0;
   m_pcHUD->m_sHooks.m_fnRecordingStart = [&] { ++recordings; };
   m_pcHUD->PerformPlaying();
   m_pcHUD->QuestionShow();
   m_harness.advance(0.5f);
   EXPECT_EQ(recordings, 1);
-  EXPECT_FALSE(m_pcHUD->m_pcFrameCenter->isVisible()) << "the pack panel fades away at the start";
-  EXPECT_FALSE(m_pcHUD->m_pcExitButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Playing().m_pcFrameCenter->isVisible()) << "the pack panel fades away at the start";
+  EXPECT_FALSE(m_pcHUD->Playing().m_pcExitButton->isVisible());
   EXPECT_EQ(Record().m_mCategoryList.size(), 1u) << "showing a pack adds nothing to the catalogue";
 }
 
@@ -184,8 +186,8 @@ TEST_F(PlayHud, PauseTogglesThroughTheSceneAndExitLeavesForTheTitle) {
   std::vector<std::string> calls;
   // Without the puzzle scene running the toggle only flips.
   m_pcHUD->MCB_PlayPause();
-  EXPECT_TRUE(m_pcHUD->m_bPaused);
-  EXPECT_FALSE(m_pcHUD->m_bPausedByHUD);
+  EXPECT_TRUE(m_pcHUD->Playing().m_bPaused);
+  EXPECT_FALSE(m_pcHUD->Playing().m_bPausedByHUD);
   m_pcHUD->MCB_PlayPause();
   SPuzzleHUDHooks& hooks = m_pcHUD->m_sHooks;
   hooks.m_fnPresentPauseDialog = [&] { calls.push_back("dialog"); };
@@ -195,15 +197,15 @@ TEST_F(PlayHud, PauseTogglesThroughTheSceneAndExitLeavesForTheTitle) {
   hooks.m_fnRecordingStop = [&] { calls.push_back("stop recording"); };
   hooks.m_fnMusicSilent = [&] { calls.push_back("silence"); };
   m_pcHUD->MCB_PlayPause();
-  EXPECT_TRUE(m_pcHUD->m_bPausedByHUD);
+  EXPECT_TRUE(m_pcHUD->Playing().m_bPausedByHUD);
   // The exit dialog does not pause twice over a paused round.
   m_pcHUD->BroadcastPauseIfNeeded();
   m_pcHUD->MCB_PlayPause();
-  EXPECT_FALSE(m_pcHUD->m_bPausedByHUD);
+  EXPECT_FALSE(m_pcHUD->Playing().m_bPausedByHUD);
   m_pcHUD->BroadcastPauseIfNeeded();
-  EXPECT_TRUE(m_pcHUD->m_bPausedByHUD);
+  EXPECT_TRUE(m_pcHUD->Playing().m_bPausedByHUD);
   m_pcHUD->BroadcastResumeIfNeeded();
-  EXPECT_FALSE(m_pcHUD->m_bPausedByHUD);
+  EXPECT_FALSE(m_pcHUD->Playing().m_bPausedByHUD);
   m_pcHUD->MCB_PlayExit();
   EXPECT_TRUE(Record().m_bExitToTitle);
   EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "pause 01", "resume 01", "pause 11", "resume 11", "title",

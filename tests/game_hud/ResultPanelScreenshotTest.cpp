@@ -3,6 +3,7 @@
 // moves, goes missing or changes size shows in the picture.
 #include <gtest/gtest.h>
 
+#include "game/CRoundResultPanel.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/platform/Director.h"
 #include "tests/game_hud/HudTestSupport.h"
@@ -65,7 +66,7 @@ TEST_F(ResultPanelScreenshot, FinishedPanelMatchesItsReference) {
   // Everything moving has settled after eight seconds (the particle sparkle is left out).
   m_harness.advance(8.0f);
   m_pcHUD->DestroyContent();
-  ASSERT_EQ(Text(m_pcHUD->m_pcResultScoreLabel), "164");
+  ASSERT_EQ(Text(m_pcHUD->Result().m_pcResultScoreLabel), "164");
 
   auto sdl = engine::SdlRenderer::createOffscreen(640, 960);
   ASSERT_NE(sdl, nullptr);

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "game/CRoundResultPanel.h"
+#include "game/CHUDPlayingLayer.h"
 #include "game/CPuzzleRoundResult.h"
 #include "tests/game_hud/HudTestSupport.h"
 #include "ui/CMenuItemSpriteBounce.h"
@@ -168,7 +170,7 @@ class ResultPanel : public RoundResult {
     m_vScores.clear();
     for (int frame = 0; frame < 60 * 12; ++frame) {
       m_harness.step();
-      const std::string shown = Text(m_pcHUD->m_pcResultScoreLabel);
+      const std::string shown = Text(m_pcHUD->Result().m_pcResultScoreLabel);
       if (m_vScores.empty() || m_vScores.back() != shown) m_vScores.push_back(shown);
     }
   }
@@ -191,21 +193,21 @@ TEST_F(ResultPanel, CountUpEndsExactlyOnTheScoreThenStarsAndButtons) {
     if (value > 0 && previous > 0) EXPECT_LE(value - previous, std::max(1, (137 - previous) / 5));
     previous = value;
   }
-  EXPECT_EQ(Text(m_pcHUD->m_pcResultBestLabel), "137") << "the best follows a count that passes it";
-  EXPECT_EQ(Text(m_pcHUD->m_pcWordsLabel), "2 / 2");
+  EXPECT_EQ(Text(m_pcHUD->Result().m_pcResultBestLabel), "137") << "the best follows a count that passes it";
+  EXPECT_EQ(Text(m_pcHUD->Result().m_pcWordsLabel), "2 / 2");
   EXPECT_FALSE(m_vOldSounds.empty());
   EXPECT_EQ(m_vOldSounds.front(), "se_score_up.wav");
-  EXPECT_TRUE(m_pcHUD->m_apcStar[0]->isVisible());
-  EXPECT_TRUE(m_pcHUD->m_apcStar[1]->isVisible());
-  EXPECT_FALSE(m_pcHUD->m_apcStar[2]->isVisible());
+  EXPECT_TRUE(m_pcHUD->Result().m_apcStar[0]->isVisible());
+  EXPECT_TRUE(m_pcHUD->Result().m_apcStar[1]->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_apcStar[2]->isVisible());
   EXPECT_EQ(std::count(m_vSounds.begin(), m_vSounds.end(), "se_win_medal_2.mp3"), 1);
-  for (CMenuItemSpriteBounce* item : {m_pcHUD->m_pcShareButton, m_pcHUD->m_pcHomeButton, m_pcHUD->m_pcReplayButton}) {
+  for (CMenuItemSpriteBounce* item : {m_pcHUD->Result().m_pcShareButton, m_pcHUD->Result().m_pcHomeButton, m_pcHUD->Result().m_pcReplayButton}) {
     EXPECT_TRUE(item->isVisible());
   }
-  EXPECT_TRUE(m_pcHUD->m_pcVideoButton->isVisible()) << "a video is ready and the player has videos left";
+  EXPECT_TRUE(m_pcHUD->Result().m_pcVideoButton->isVisible()) << "a video is ready and the player has videos left";
   EXPECT_EQ(m_vCalls, (std::vector<std::string>{"interstitial gameover", "interstitial score_layer"}));
-  EXPECT_FALSE(m_pcHUD->m_vStripLabels.front()->isVisible()) << "the playing layer's strip hides";
-  EXPECT_FALSE(m_pcHUD->m_pcPauseButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Playing().m_vStripLabels.front()->isVisible()) << "the playing layer's strip hides";
+  EXPECT_FALSE(m_pcHUD->Playing().m_pcPauseButton->isVisible());
 }
 
 TEST_F(ResultPanel, LevelUpFollowsTheButtonsInsteadOfTheInterstitial) {
@@ -221,20 +223,20 @@ TEST_F(ResultPanel, SponsoredPackHidesTheVideoButtonAndLinksItsBanner) {
   std::vector<std::string> visited;
   m_pcHUD->m_sHooks.m_fnGoToSite = [&](const std::string& url) { visited.push_back(url); };
   ShowPanel(60, 0, 1, false);
-  ASSERT_NE(m_pcHUD->m_pcSponsorBanner, nullptr);
-  EXPECT_FALSE(m_pcHUD->m_pcVideoButton->isVisible());
-  ASSERT_NE(m_pcHUD->m_pcSponsorMenu, nullptr);
+  ASSERT_NE(m_pcHUD->Result().m_pcSponsorBanner, nullptr);
+  EXPECT_FALSE(m_pcHUD->Result().m_pcVideoButton->isVisible());
+  ASSERT_NE(m_pcHUD->Result().m_pcSponsorMenu, nullptr);
   m_pcHUD->MCB_GameOverAds();
   EXPECT_EQ(visited, std::vector<std::string>{"https://sponsor.example/promo"});
 
   // A link starting with "#" gives no button; a second panel leaves no banner of the first.
   pack["ads_url"] = "#none";
   ShowPanel(60, 0, 1, false);
-  EXPECT_EQ(m_pcHUD->m_pcSponsorMenu, nullptr);
+  EXPECT_EQ(m_pcHUD->Result().m_pcSponsorMenu, nullptr);
   int banners = 0;
-  for (engine::Node* child : m_pcHUD->m_pcGameOverLayer->getChildren()) banners += child == m_pcHUD->m_pcSponsorBanner;
+  for (engine::Node* child : m_pcHUD->Result().m_pcGameOverLayer->getChildren()) banners += child == m_pcHUD->Result().m_pcSponsorBanner;
   EXPECT_EQ(banners, 1);
-  EXPECT_EQ(m_pcHUD->m_pcGameOverLayer->getChildrenCount(), 4u) << "dim, panel, buttons and one banner";
+  EXPECT_EQ(m_pcHUD->Result().m_pcGameOverLayer->getChildrenCount(), 4u) << "dim, panel, buttons and one banner";
 }
 
 TEST_F(ResultPanel, ButtonsReplayGoHomeShareAndWatch) {
@@ -250,7 +252,7 @@ TEST_F(ResultPanel, ButtonsReplayGoHomeShareAndWatch) {
   m_pcHUD->MCB_GameOverRetry();
   m_pcHUD->MCB_GameOverExit();
   m_pcHUD->MCB_GameOverVideoAds();
-  EXPECT_FALSE(m_pcHUD->m_pcVideoButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_pcVideoButton->isVisible());
   EXPECT_EQ(m_vCalls, (std::vector<std::string>{"complete level/button/share score/", "share Skorku %d!",
                                                 "complete level/button/retry/", "play 0 1",
                                                 "complete level/button/home/", "title",
@@ -261,11 +263,11 @@ TEST_F(ResultPanel, ButtonsReplayGoHomeShareAndWatch) {
 TEST_F(ResultPanel, NoVideoButtonWithoutAReadyVideoOrVideosLeft) {
   m_bVideoReady = false;
   ShowPanel(60, 0, 1, false);
-  EXPECT_FALSE(m_pcHUD->m_pcVideoButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_pcVideoButton->isVisible());
   m_bVideoReady = true;
   Record().m_mData["RewardedVideoCount"] = 0;
   ShowPanel(60, 0, 1, false);
-  EXPECT_FALSE(m_pcHUD->m_pcVideoButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Result().m_pcVideoButton->isVisible());
 }
 
 }  // namespace

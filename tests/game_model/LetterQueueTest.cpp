@@ -5,6 +5,7 @@
 
 #include "game/CPuzzleHUD.h"
 #include "tests/game_model/ModelTestSupport.h"
+#include "tests/support/HUDCallLog.h"
 
 namespace hftest {
 namespace {
@@ -16,9 +17,11 @@ class LetterQueue : public RoundModelTest {
     m_pcHUD = new CPuzzleHUD();
     ASSERT_TRUE(m_pcHUD->init());
     Model().m_pcHUD = m_pcHUD;
+    m_cHUDCalls.Watch(m_pcHUD);
   }
   void TearDown() override {
     Model().m_pcHUD = nullptr;
+    m_cHUDCalls.Watch(nullptr);
     m_pcHUD->release();
     RoundModelTest::TearDown();
   }
@@ -45,6 +48,7 @@ class LetterQueue : public RoundModelTest {
   }
 
   CPuzzleHUD* m_pcHUD = nullptr;
+  HUDCallLog m_cHUDCalls;
 };
 
 TEST_F(LetterQueue, AnswersBecomeEntriesWithMarkersAndSerials) {
@@ -118,7 +122,7 @@ TEST_F(LetterQueue, TwoWordAnswerShiftsItsFirstWordAway) {
   EXPECT_EQ(Model().m_vQuestionAlphabets.front().m_iSerial, 3) << "entries keep their serials";
   EXPECT_EQ(Model().PAD_QuestionShownCount(), 3);
   EXPECT_EQ(Model().PAD_QuestionExpectedIndex(), 0);
-  EXPECT_EQ(m_pcHUD->m_vCalls, std::vector<std::string>{"QuestionShift 2"});
+  EXPECT_EQ(m_cHUDCalls.m_vCalls, std::vector<std::string>{"QuestionShift 2"});
   EXPECT_EQ(Model().m_iCycleCount, 0) << "a shift finishes no word";
 }
 
@@ -156,7 +160,7 @@ TEST_F(LetterQueue, CyclingKeepsAsManyWordsAsThePackAndRepeatsAtRandom) {
     text.pop_back();
     drawn.push_back(text.substr(text.rfind('|') + 1));
     EXPECT_NE(std::find(words.begin(), words.end(), drawn.back()), words.end()) << drawn.back();
-    EXPECT_EQ(m_pcHUD->m_vCalls.back(), "QuestionCycle " + std::to_string(marker));
+    EXPECT_EQ(m_cHUDCalls.m_vCalls.back(), "QuestionCycle " + std::to_string(marker));
   }
   for (const std::string& word : words) {
     EXPECT_GE(std::count(drawn.begin(), drawn.end(), word), 2) << word << " repeats over thirty draws";
@@ -167,7 +171,7 @@ TEST_F(LetterQueue, ShiftPastTheEndEmptiesTheQueue) {
   Queue({"ab"});
   Model().PAD_QuestionShift(10);
   EXPECT_TRUE(Model().m_vQuestionAlphabets.empty());
-  EXPECT_EQ(m_pcHUD->m_vCalls, std::vector<std::string>{"QuestionShift 10"});
+  EXPECT_EQ(m_cHUDCalls.m_vCalls, std::vector<std::string>{"QuestionShift 10"});
 }
 
 }  // namespace

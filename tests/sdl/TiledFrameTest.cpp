@@ -2,6 +2,7 @@
 // against the same frames drawn whole by one thread: the pictures must be the same to the byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -54,7 +55,7 @@ std::vector<uint8_t> gradient(int w, int h, int seed) {
 struct Rig {
   std::unique_ptr<SdlRenderer> renderer;
   TextureHandle background = kNoTexture, sprite = kNoTexture, tiles = kNoTexture, target = kNoTexture;
-  TextureHandle opaque = kNoTexture, holed = kNoTexture, framed = kNoTexture;
+  TextureHandle opaque = kNoTexture, holed = kNoTexture, framed = kNoTexture, rounded = kNoTexture;
 
   // `fast`: the renderer as the game runs it; otherwise every pixel of every layer, one thread.
   explicit Rig(bool fast, int threads = 1) : renderer(SdlRenderer::createOffscreen(kWidth, kHeight)) {
@@ -88,6 +89,20 @@ struct Rig {
       }
     }
     framed = renderer->createTexture(34, 34, PixelFormat::RGBA8888, fr.data());
+    // A board tile: opaque inside, its corners cut round and a see-through shadow below, so only
+    // a rectangle within it hides what is under it.
+    std::vector<uint8_t> rt = gradient(40, 50, 9);
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        uint8_t* p = &rt[(static_cast<size_t>(y) * 40 + x) * 4];
+        const int dx = std::max({0, 6 - x, x - 33}), dy = std::max({0, 6 - y, y - 37});
+        const bool corner = dx * dx + dy * dy > 36, shadow = y >= 44;
+        const uint8_t a = corner ? 0 : shadow ? 90 : 255;
+        for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] * a / 255);
+        p[3] = a;
+      }
+    }
+    rounded = renderer->createTexture(40, 50, PixelFormat::RGBA8888, rt.data());
   }
 
   // Frame f of a short animation that uses every drawing path the game does.
@@ -153,9 +168,25 @@ struct Rig {
       fan.vertices.push_back(vertex(150 + 60 * std::cos(a0 + 0.9f), 80 + 60 * std::sin(a0 + 0.9f), Color4B(40, 40, 255, 60)));
     }
     r.submit(fan);
+    // A board tile sliding in under the scissor's edge.
+    const float sy = f <= 2 ? 100.0f : 100.0f - f * 3.3f;
+    r.submit(quad(132.4f, sy, 199.0f, sy + 84.0f, Color4B(255, 255, 255, 255), rounded));
     RenderCommand pop;
     pop.type = RenderCommandType::PopScissor;
     r.submit(pop);
+    // Board tiles over all of that, at fractional places that move: magnified over the fan and
+    // the walking sprite, shrunk and mirrored over the panel, tinted over the background.
+    {
+      const Color4B white(255, 255, 255, 255);
+      // Still in frames 1 and 2, where only the sprite and the fan move.
+      const int g = f <= 2 ? 0 : f;
+      const float tx = 118.3f + g * 1.7f, ty = 40.6f + f * 2.35f;
+      r.submit(quad(tx, ty, tx + 77.4f, ty + 96.2f, white, rounded));
+      const float wx = 14.2f + g * 6.1f, wy = 52.7f + g * 4.4f;
+      r.submit(quad(wx, wy, wx + 70, wy + 88, Color4B(250, 200, 120, 255), rounded));
+      RenderCommand mirrored = quad(170.6f, 186.2f, 104.1f, 236.9f + g, white, rounded);
+      r.submit(mirrored);
+    }
     if (f >= 9) r.submit(quad(60, 230, 124, 294, Color4B(255, 255, 255, 255), target));
     if (f == 6) {
       // A texture changed in the middle of a frame: what came before it keeps the old pixels.
@@ -362,8 +393,8 @@ TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
 
 TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   // Sprites every way the game draws them: upright and turned, magnified and shrunk, mirrored,
-  // faded, tinted, at and past the texture's edges, repeating and clamped; drawn over and over
-  // one another. Where the CPU has no vector unit both runs take the word-wise path.
+  // faded, tinted, at and past the texture's edges, repeating and clamped, opaque, clear and
+  // see-through; drawn over and over one another, with see-through colours laid over some. Where the CPU has no vector unit both runs take the word-wise path.
   uint32_t seed = 2024;
   auto next = [&](int range) {
     seed = seed * 1664525u + 1013904223u;
@@ -384,9 +415,15 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     };
     RenderCommand q;
     q.type = RenderCommandType::Quads;
-    q.texture = static_cast<TextureHandle>(1 + next(3));
+    q.texture = static_cast<TextureHandle>(1 + next(4));
     q.addQuad(corner(0, 0, u0, v1), corner(w, 0, u1, v1), corner(0, h, u0, v0), corner(w, h, u1, v0));
     commands.push_back(q);
+    if (next(4) == 0) {
+      // A see-through colour laid over, with either alpha.
+      RenderCommand strip = quad(x, y, x + w, y + h, next(2) ? Color4B(30, 60, 90, 100) : Color4B(0, 0, 0, 77), kNoTexture);
+      strip.blend = next(2) ? BlendFunc::ALPHA_NON_PREMULTIPLIED : BlendFunc::ALPHA_PREMULTIPLIED;
+      commands.push_back(strip);
+    }
   }
   std::vector<uint8_t> pictures[2];
   for (int vector = 0; vector < 2; ++vector) {
@@ -399,6 +436,16 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     ASSERT_EQ(r->createTexture(300, 200, PixelFormat::RGBA8888, big.data()), TextureHandle(1));
     ASSERT_EQ(r->createTexture(5, 7, PixelFormat::RGBA8888, small.data()), TextureHandle(2));
     ASSERT_EQ(r->createTexture(64, 64, PixelFormat::RGBA8888, edges.data()), TextureHandle(3));
+    // 4: opaque on the left, clear in a band, all but opaque on the right (a board tile's parts).
+    std::vector<uint8_t> parts = gradient(48, 40, 60);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        uint8_t* p = &parts[(static_cast<size_t>(y) * 48 + x) * 4];
+        p[3] = x < 20 ? 255 : x < 30 ? 0 : static_cast<uint8_t>(250 + (x + y) % 6);
+        for (int i = 0; i < 3; ++i) p[i] = std::min(p[i], p[3]);
+      }
+    }
+    ASSERT_EQ(r->createTexture(48, 40, PixelFormat::RGBA8888, parts.data()), TextureHandle(4));
     TextureParameters repeat;
     repeat.wrapS = repeat.wrapT = 10497;
     r->setTextureParameters(2, repeat);
@@ -410,6 +457,66 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   }
   setRasterVectorPath(true);
   EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST(TiledFrameTest, ATriangleWithAHoleLeavesTheHoleAndDrawsEveryOtherPixelAsWithout) {
+  // Random triangles of every kind (colour only or textured, bilinear and nearest, colours that
+  // vary across them or not, each blend) drawn twice over the same pixels, once with a random
+  // hole: outside it the bytes match, inside it the pixels are untouched.
+  uint32_t seed = 77;
+  auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  constexpr int kW = 160, kH = 120;
+  const std::vector<uint8_t> texels = gradient(37, 29, 5), start = gradient(kW, kH, 31);
+  const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                              BlendFunc{1, 0}, BlendFunc{774, 0}};
+  for (int vector = 0; vector < 2; ++vector) {
+    setRasterVectorPath(vector == 1);
+    for (int i = 0; i < 300; ++i) {
+      RasterTexture texture;
+      texture.rgba = texels.data();
+      texture.width = 37;
+      texture.height = 29;
+      texture.nearest = next(3) == 0;
+      texture.repeatU = texture.repeatV = next(2) == 0;
+      const bool textured = next(4) != 0, varying = next(3) == 0;
+      RasterVertex v[3];
+      for (RasterVertex& p : v) {
+        p.x = next(kW * 16 + 640) / 16.0f - 20;
+        p.y = next(kH * 16 + 640) / 16.0f - 20;
+        p.u = next(300) / 100.0f - 1;
+        p.v = next(300) / 100.0f - 1;
+        const uint8_t a = static_cast<uint8_t>(varying ? next(256) : 200);
+        for (int c = 0; c < 3; ++c) p.c[c] = varying ? static_cast<uint8_t>(next(a + 1)) : a;
+        p.c[3] = a;
+      }
+      if (next(3) == 0) {
+        // Upright and wide, as sprites come, so spans run long on both sides of the hole.
+        v[1].y = v[0].y;
+        v[2].x = v[0].x;
+      }
+      const int hx = next(kW), hy = next(kH);
+      const RasterClip hole{hx, hy, hx + 1 + next(kW / 2), hy + 1 + next(kH / 2)};
+      const RasterClip clip{0, 0, kW, kH};
+      const BlendFunc blend = blends[next(5)];
+      std::vector<uint8_t> plain = start, holed = start;
+      rasterizeTriangle(RasterSurface{plain.data(), kW, kH}, clip, v[0], v[1], v[2], textured ? &texture : nullptr, blend);
+      rasterizeTriangle(RasterSurface{holed.data(), kW, kH}, clip, v[0], v[1], v[2], textured ? &texture : nullptr, blend,
+                        &hole);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const size_t at = (static_cast<size_t>(y) * kW + x) * 4;
+          const bool inHole = x >= hole.x0 && x < hole.x1 && y >= hole.y0 && y < hole.y1;
+          const std::vector<uint8_t>& want = inHole ? start : plain;
+          ASSERT_EQ(std::memcmp(&holed[at], &want[at], 4), 0)
+              << "triangle " << i << " pixel " << x << "," << y << (inHole ? " (in the hole)" : "") << " vector " << vector;
+        }
+      }
+    }
+  }
+  setRasterVectorPath(true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The pack list on the title screen: its rows, their buttons, the slide and the play button's
 // heart rules, driven through the table and real touches.
+#include "game/CTitleScreenLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "tests/title/TitleTestSupport.h"
@@ -107,7 +108,7 @@ TEST_F(PackList, DraggingUpRaisesThePanelAndPullingPastTheTopLowersIt) {
   const float travel = Panel()->m_fTravel;
   EXPECT_FLOAT_EQ(travel, 388.0f);
   EXPECT_FLOAT_EQ(Panel()->getPositionY(), -travel);
-  const float fbLowered = m_pcHUD->m_pcFacebookButton->getPositionY();
+  const float fbLowered = m_pcHUD->Title().m_pcFacebookButton->getPositionY();
 
   // The visible strip of the lowered panel is near the screen's bottom.
   const engine::Vec2 grip(320, 60);
@@ -122,8 +123,8 @@ TEST_F(PackList, DraggingUpRaisesThePanelAndPullingPastTheTopLowersIt) {
   EXPECT_TRUE(Panel()->m_pcTableView->isTouchEnabled());
   EXPECT_NEAR(Panel()->m_pcTableView->getContentOffset().y, Panel()->m_pcTableView->getMinContainerOffset().y, 0.5f)
       << "the settle step shows the first row at the top";
-  EXPECT_NEAR(m_pcHUD->m_pcFacebookButton->getPositionY(), fbLowered + travel, 0.5f);
-  EXPECT_FALSE(m_pcHUD->m_pcCharZubo->isVisible()) << "the characters leave with the rise";
+  EXPECT_NEAR(m_pcHUD->Title().m_pcFacebookButton->getPositionY(), fbLowered + travel, 0.5f);
+  EXPECT_FALSE(m_pcHUD->Title().m_pcCharZubo->isVisible()) << "the characters leave with the rise";
 
   // Pulling down while the finger is on does not lower it; after the lift it falls.
   const engine::Vec2 top(320, 400);
@@ -134,8 +135,8 @@ TEST_F(PackList, DraggingUpRaisesThePanelAndPullingPastTheTopLowersIt) {
   EXPECT_TRUE(Panel()->m_bLowered);
   m_harness.advance(0.6f);
   EXPECT_FLOAT_EQ(Panel()->getPositionY(), -travel);
-  EXPECT_NEAR(m_pcHUD->m_pcFacebookButton->getPositionY(), fbLowered, 0.5f);
-  EXPECT_TRUE(m_pcHUD->m_pcCharZubo->isVisible());
+  EXPECT_NEAR(m_pcHUD->Title().m_pcFacebookButton->getPositionY(), fbLowered, 0.5f);
+  EXPECT_TRUE(m_pcHUD->Title().m_pcCharZubo->isVisible());
 }
 
 TEST_F(PackList, PlayButtonSpendsAHeartAndStartsTheRound) {
@@ -165,7 +166,7 @@ TEST_F(PackList, NoRegeneratingHeartOpensTheHeartDialogEvenWithBonusHearts) {
   AddEntry(4, 1, 1);
   SetHeartAge(100, 3);
   Refresh();
-  EXPECT_TRUE(m_pcHUD->m_bHeartEmpty);
+  EXPECT_TRUE(m_pcHUD->Title().m_bHeartEmpty);
   Panel()->MCB_Play(Buttons(Row(0)).at(0));
   EXPECT_TRUE(m_vRounds.empty());
   EXPECT_EQ(Record().GetPlayerHeartBonus(), 3);
@@ -195,7 +196,7 @@ TEST_F(PackList, AFacebookLoginGrowsTheViewKeepingTheSameRowsInView) {
   EXPECT_NEAR(table->getContentOffset().y, offset + 96, 0.5f);
   EXPECT_NEAR(table->getContainer()->convertToWorldSpace(table->offsetFromIndex(0)).y, topEdgeOfRow0 + 96, 0.5f)
       << "the rows move up with the view's grown top edge";
-  EXPECT_FALSE(m_pcHUD->m_pcFacebookButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Title().m_pcFacebookButton->isVisible());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/CMenuItemSpriteBounce.h"
 #include "data/CHeartEconomy.h"
 #include "game/CPuzzleHUD.h"
+#include "game/CTitleScreenLayer.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
 #include "game/CPanelPaketSoalList.h"
@@ -44,9 +45,9 @@ class TitleInGame : public AppTest {
 };
 
 TEST_F(TitleInGame, ANewPlayerChoosesAPackPaysAHeartAndComesBack) {
-  ASSERT_TRUE(m_hud->m_pcTitleLayer->isVisible());
-  EXPECT_EQ(m_hud->m_pcTitleHeartLabel->getString(), "30");
-  CPanelPaketSoalList* panel = m_hud->m_pcPanelPaketSoal;
+  ASSERT_TRUE(m_hud->Title().m_pcTitleLayer->isVisible());
+  EXPECT_EQ(m_hud->Title().m_pcTitleHeartLabel->getString(), "30");
+  CPanelPaketSoalList* panel = m_hud->Title().m_pcPanelPaketSoal;
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->m_vUnits.empty()) << "the packaged catalogue is listed";
 
@@ -57,7 +58,7 @@ TEST_F(TitleInGame, ANewPlayerChoosesAPackPaysAHeartAndComesBack) {
   m_harness->keyReleased(engine::KeyCode::KEY_BACK);
   m_harness->advance(0.3f);
   EXPECT_EQ(CTransitionHelper::GetCurrentSceneChild()->getChildByTag(CDialogPurchaseHeart::TAG), nullptr);
-  EXPECT_TRUE(m_hud->m_pcTitleLayer->isVisible()) << "the back key closed the dialog, not the title";
+  EXPECT_TRUE(m_hud->Title().m_pcTitleLayer->isVisible()) << "the back key closed the dialog, not the title";
 
   // The first row's play button, tapped where it shows.
   engine::TableViewCell* cell = panel->m_pcTableView->cellAtIndex(0);
@@ -76,12 +77,12 @@ TEST_F(TitleInGame, ANewPlayerChoosesAPackPaysAHeartAndComesBack) {
   EXPECT_FALSE(CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen);
   EXPECT_EQ(CAppDataAccessHelper::m_pcPuzzleUserData->m_iPaketSoalID, panel->m_vUnits[0].m_iPackId);
   EXPECT_NEAR(Record().GetPlayerHeartTime(), now - CHeartEconomy::ALMOST_FULL_AGE, 2);
-  EXPECT_FALSE(m_hud->m_pcTitleLayer->isVisible());
+  EXPECT_FALSE(m_hud->Title().m_pcTitleLayer->isVisible());
 
   m_scene->TriggerTitleScreen();
   m_harness->advance(0.6f);
-  EXPECT_TRUE(m_hud->m_pcTitleLayer->isVisible());
-  EXPECT_EQ(m_hud->m_pcTitleHeartLabel->getString(), "29");
+  EXPECT_TRUE(m_hud->Title().m_pcTitleLayer->isVisible());
+  EXPECT_EQ(m_hud->Title().m_pcTitleHeartLabel->getString(), "29");
 }
 
 }  // namespace

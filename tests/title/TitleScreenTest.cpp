@@ -1,5 +1,6 @@
 // The title screen's counters and buttons, and the dialogs it opens: heart, coin, diamond, settings
 // and Play Games, each closed by its button and by the back key.
+#include "game/CTitleScreenLayer.h"
 #include "bridges/FacebookX.h"
 #include "game/CCoverIAP.h"
 #include "game/CDialogPurchaseCoin.h"
@@ -25,34 +26,34 @@ TEST_F(Title, LevelBarIsCappedAndCountersFollowTheRecord) {
   Record().m_mData["PlayerCoin"] = 12345;
   SetHeartAge(12 * 2100 + 60, 2);
   m_pcHUD->DisplayTitleScreen();
-  EXPECT_EQ(m_pcHUD->m_pcTitleLevelLabel->getString(), "3");
-  EXPECT_NEAR(m_pcHUD->m_pcTitleLevelBar->getPercentage(), (need / 2) * 100.0f / need, 0.01f);
-  EXPECT_EQ(m_pcHUD->m_pcTitleCoinLabel->getString(), "12,345");
-  EXPECT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "14");
-  EXPECT_TRUE(m_pcHUD->m_pcTitleLayer->isVisible());
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleLevelLabel->getString(), "3");
+  EXPECT_NEAR(m_pcHUD->Title().m_pcTitleLevelBar->getPercentage(), (need / 2) * 100.0f / need, 0.01f);
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleCoinLabel->getString(), "12,345");
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "14");
+  EXPECT_TRUE(m_pcHUD->Title().m_pcTitleLayer->isVisible());
 
   Record().m_mData["PlayerExp"] = base + 5 * need;  // far past the step
   m_pcHUD->RefreshDisplayData();
-  EXPECT_FLOAT_EQ(m_pcHUD->m_pcTitleLevelBar->getPercentage(), 100.0f);
+  EXPECT_FLOAT_EQ(m_pcHUD->Title().m_pcTitleLevelBar->getPercentage(), 100.0f);
 }
 
 TEST_F(Title, EmptyHeartCountdownTicksOnTheFrameStepAndTheHeartArrives) {
   SetHeartAge(2100 - 3);
   m_pcHUD->DisplayTitleScreen();
-  EXPECT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "0:03");
-  EXPECT_TRUE(m_pcHUD->m_bHeartEmpty);
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "0:03");
+  EXPECT_TRUE(m_pcHUD->Title().m_bHeartEmpty);
   m_iClock += 1;
   m_harness.advance(1.05f);  // sixty frame steps may add up to a hair under a second
-  EXPECT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "0:02");
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "0:02");
   m_iClock += 2;
   m_harness.advance(2.0f);
-  EXPECT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "1");
-  EXPECT_FALSE(m_pcHUD->m_bHeartEmpty);
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "1");
+  EXPECT_FALSE(m_pcHUD->Title().m_bHeartEmpty);
 }
 
 TEST_F(Title, FacebookButtonStampsBeforeAndAfterAFirstLogin) {
   m_pcHUD->PokeTitleScreenAfterFacebookLogin();
-  CMenuItemSpriteBounce* button = m_pcHUD->m_pcFacebookButton;
+  CMenuItemSpriteBounce* button = m_pcHUD->Title().m_pcFacebookButton;
   ASSERT_NE(button->m_apcStampSprite[0], nullptr);
   EXPECT_EQ(button->m_apcStampLabel[0]->getString(), "login dan dapatkan");
   EXPECT_EQ(button->m_apcStampLabel[1]->getString(), "300");
@@ -74,12 +75,12 @@ TEST_F(Title, VideoButtonShowsOnlyWithAReadyVideoAndVideosLeft) {
   m_bVideoReady = true;
   Record().m_mData["RewardedVideoCount"] = 0;
   m_pcHUD->DisplayTitleScreen();
-  EXPECT_FALSE(m_pcHUD->m_pcVideoAdsButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Title().m_pcVideoAdsButton->isVisible());
   Record().m_mData["RewardedVideoCount"] = 2;
   m_pcHUD->DisplayTitleScreen();
-  EXPECT_TRUE(m_pcHUD->m_pcVideoAdsButton->isVisible());
+  EXPECT_TRUE(m_pcHUD->Title().m_pcVideoAdsButton->isVisible());
   m_pcHUD->MCB_TitleVideoAds();
-  EXPECT_FALSE(m_pcHUD->m_pcVideoAdsButton->isVisible());
+  EXPECT_FALSE(m_pcHUD->Title().m_pcVideoAdsButton->isVisible());
   EXPECT_EQ(Record().GetRewardedVideoCount(), 1);
 }
 
@@ -147,7 +148,7 @@ TEST_F(Title, HeartDialogColoursPricesAndTradesThroughItsButtons) {
   EXPECT_EQ(Record().GetPlayerCoin(), 30);
   EXPECT_EQ(dialog->m_pcHeartLabel->getString(), "17");
   EXPECT_EQ(dialog->m_pcCoinLabel->getString(), "30");
-  EXPECT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "17") << "the title counter follows at once";
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "17") << "the title counter follows at once";
   EXPECT_NE(dialog->m_pcHeartLabel->getActionByTag(CDialogFramed::TAG_BOINK), nullptr);
   EXPECT_EQ(dialog->m_apcPriceLabel[0]->getColor(), CDialogPurchaseHeart::PRICE_COLOR_SHORT);
   EXPECT_NE(std::find(m_vDialogSounds.begin(), m_vDialogSounds.end(), "sfx_ui_trade.mp3"), m_vDialogSounds.end());
@@ -182,7 +183,7 @@ TEST_F(Title, CoinDialogNotesFollowTheVideoStateAndTheCount) {
   Record().AdMobRewardedVideoDidReward("", 0);
   EXPECT_EQ(Record().GetPlayerCoin(), 1015);
   EXPECT_EQ(dialog->m_pcCoinLabel->getString(), "1,015");
-  EXPECT_EQ(m_pcHUD->m_pcTitleCoinLabel->getString(), "1,015");
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleCoinLabel->getString(), "1,015");
 }
 
 TEST_F(Title, DiamondPacksAreCreditedAtOnceWithSeparatedThousands) {
@@ -316,8 +317,8 @@ TEST_F(Title, LoginCoverComesDownWithEveryAnswerAndANewAccountPaysOnce) {
     EXPECT_EQ(Record().GetPlayerCoin(), c.coinsAfter);
   }
   // The title's button now invites a player who has logged in before.
-  EXPECT_EQ(m_pcHUD->m_pcFacebookButton->m_apcStampLabel[0]->getString(), "login lagi yuk gaes!");
-  EXPECT_EQ(m_pcHUD->m_pcTitleCoinLabel->getString(), "610");
+  EXPECT_EQ(m_pcHUD->Title().m_pcFacebookButton->m_apcStampLabel[0]->getString(), "login lagi yuk gaes!");
+  EXPECT_EQ(m_pcHUD->Title().m_pcTitleCoinLabel->getString(), "610");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // reference picture.
 #include <gtest/gtest.h>
 
+#include "game/CTitleScreenLayer.h"
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/platform/FileUtils.h"
@@ -62,7 +63,7 @@ TEST_F(TitleScreenshot, TitleScreenMatchesItsReference) {
   Record().PaketSoalStarSet(2, 1);
   m_pcHUD->DisplayTitleScreen();
   m_harness.advance(3.0f);
-  ASSERT_EQ(m_pcHUD->m_pcTitleHeartLabel->getString(), "17");
+  ASSERT_EQ(m_pcHUD->Title().m_pcTitleHeartLabel->getString(), "17");
 
   auto sdl = engine::SdlRenderer::createOffscreen(640, 960);
   ASSERT_NE(sdl, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CTitleScreenLayer.h"
 #include "app/CRecordWiring.h"
 #include "game/CDialogPurchaseHeart.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -76,7 +77,7 @@ class TitleTest : public HudTest {
     }
   }
 
-  CPanelPaketSoalList* Panel() { return m_pcHUD->m_pcPanelPaketSoal; }
+  CPanelPaketSoalList* Panel() { return m_pcHUD->Title().m_pcPanelPaketSoal; }
   // A catalogue entry as the server lists it.
   void AddEntry(int id, int level, int order, int type = 1, const std::string& promoteUrl = "") {
     engine::ValueMap entry;

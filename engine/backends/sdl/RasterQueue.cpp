@@ -444,33 +444,52 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
   const TileEntry* entries = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
   const RasterClip whole = tileArea(tile);
   const bool part = area.x0 != whole.x0 || area.y0 != whole.y0 || area.x1 != whole.x1 || area.y1 != whole.y1;
-  // The last opaque pair that covers the whole area hides everything before it, the clear too.
-  uint32_t start = from;
+  // From the last entry back: each one's pixels under an opaque pair drawn after it (the largest
+  // such part of the area) are painted over anyway and are left out. The last pair that covers
+  // the whole area hides everything before it, the clear too.
+  struct Step {
+    uint32_t entry;
+    RasterClip hole;  // empty: none
+  };
+  thread_local std::vector<Step> steps;
+  steps.clear();
+  RasterClip hole{0, 0, 0, 0};
+  int64_t holeSize = 0;
   for (uint32_t i = to; i-- > from;) {
-    if (entries[i].triangle == kClearEntry) continue;
-    const TriangleInfo& info = m_triangles[entries[i].triangle];
-    if (!info.opensOpaquePair) continue;
-    const RasterClip& o = info.opaque;
-    if (o.x0 <= area.x0 && o.y0 <= area.y0 && o.x1 >= area.x1 && o.y1 >= area.y1) {
-      start = i;
-      break;
-    }
-  }
-  for (uint32_t i = start; i < to; ++i) {
     const TileEntry& entry = entries[i];
     if (entry.triangle == kClearEntry) {
-      if (m_clearPending) fillRect(m_surface, area, m_clearColour);
+      steps.push_back(Step{i, hole});
+      continue;
+    }
+    const RasterClip& clip = m_batches[entry.batch].clip;
+    if (clip.x0 >= area.x1 || clip.x1 <= area.x0 || clip.y0 >= area.y1 || clip.y1 <= area.y0) continue;
+    steps.push_back(Step{i, hole});
+    const TriangleInfo& info = m_triangles[entry.triangle];
+    if (!info.opensOpaquePair) continue;
+    const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
+                       std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
+    if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
+    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) break;
+    const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
+    if (size > holeSize) {
+      hole = o;
+      holeSize = size;
+    }
+  }
+  for (size_t k = steps.size(); k-- > 0;) {
+    const Step& step = steps[k];
+    const TileEntry& entry = entries[step.entry];
+    const RasterClip* holed = step.hole.x0 < step.hole.x1 ? &step.hole : nullptr;
+    if (entry.triangle == kClearEntry) {
+      if (m_clearPending) fillRect(m_surface, area, m_clearColour, holed);
       continue;
     }
     const Batch& batch = m_batches[entry.batch];
     // The tile's part of the batch's clip anchors the spans, as when the tile is drawn whole.
     const RasterClip clip{std::max(batch.clip.x0, whole.x0), std::max(batch.clip.y0, whole.y0),
                           std::min(batch.clip.x1, whole.x1), std::min(batch.clip.y1, whole.y1)};
-    if (std::max(clip.x0, area.x0) >= std::min(clip.x1, area.x1) || std::max(clip.y0, area.y0) >= std::min(clip.y1, area.y1)) {
-      continue;
-    }
     const RasterVertex* v = &m_vertices[static_cast<size_t>(entry.triangle) * 3];
-    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], batch.textured ? &batch.texture : nullptr, batch.blend,
+    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], batch.textured ? &batch.texture : nullptr, batch.blend, holed,
                       part ? &area : nullptr);
   }
 }

@@ -67,6 +67,38 @@ RasterSurface surfaceOf(SdlRenderer::Bitmap& bitmap) {
   return surface;
 }
 
+// The largest rectangle of texels within `region` (texels, x1/y1 exclusive) that are all opaque;
+// empty when none is. The whole region when all of it is.
+RasterClip largestOpaqueRect(const SdlRenderer::Bitmap& tex, const RasterClip& region) {
+  const int width = region.x1 - region.x0;
+  // Per column, how many opaque texels end at the current row; the largest rectangle under that
+  // histogram, row after row.
+  std::vector<int> run(static_cast<size_t>(width) + 1, 0);
+  std::vector<int> stack;
+  RasterClip best{0, 0, 0, 0};
+  int64_t bestSize = 0;
+  for (int y = region.y0; y < region.y1; ++y) {
+    const uint8_t* alpha = &tex.rgba[(static_cast<size_t>(y) * tex.width + region.x0) * 4 + 3];
+    for (int x = 0; x < width; ++x) run[static_cast<size_t>(x)] = alpha[static_cast<size_t>(x) * 4] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {
+      const int h = x < width ? run[static_cast<size_t>(x)] : 0;
+      while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= h) {
+        const int top = run[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const int64_t size = static_cast<int64_t>(top) * (x - left);
+        if (size > bestSize) {
+          bestSize = size;
+          best = RasterClip{region.x0 + left, y + 1 - top, region.x0 + x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
 RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap, TextureHandle handle) {
   RasterTexture texture;
   texture.rgba = bitmap.rgba.data();
@@ -518,11 +550,15 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
     }
   }
   if (corners != 0xF) return false;
-  // Pixels whose centres lie well inside, within the clip.
-  area.x0 = std::max(clip.x0, static_cast<int>(std::floor(left)) + 1);
-  area.y0 = std::max(clip.y0, static_cast<int>(std::floor(top)) + 1);
-  area.x1 = std::min(clip.x1, static_cast<int>(std::ceil(right)) - 1);
-  area.y1 = std::min(clip.y1, static_cast<int>(std::ceil(bottom)) - 1);
+  // Pixels whose centres lie well inside; those within the clip are the ones it covers. The
+  // texels are looked at for the whole quad, so that a sprite sliding in under a clip is looked
+  // at once, not once a frame.
+  const RasterClip inside{static_cast<int>(std::floor(left)) + 1, static_cast<int>(std::floor(top)) + 1,
+                          static_cast<int>(std::ceil(right)) - 1, static_cast<int>(std::ceil(bottom)) - 1};
+  area.x0 = std::max(clip.x0, inside.x0);
+  area.y0 = std::max(clip.y0, inside.y0);
+  area.x1 = std::min(clip.x1, inside.x1);
+  area.y1 = std::min(clip.y1, inside.y1);
   if (area.x0 >= area.x1 || area.y0 >= area.y1) return false;
   if (tex == nullptr) return true;
   // Every texel sampled for those pixels (with its neighbour for filtering) must be opaque. (The
@@ -534,8 +570,8 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   }
   auto texelU = [&](float x) { return (uLeft + (x - left) / (right - left) * (uRight - uLeft)) * tex->width; };
   auto texelV = [&](float y) { return (vTop + (y - top) / (bottom - top) * (vBottom - vTop)) * tex->height; };
-  const float ua = texelU(area.x0 + 0.5f), ub = texelU(area.x1 - 0.5f);
-  const float va = texelV(area.y0 + 0.5f), vb = texelV(area.y1 - 0.5f);
+  const float ua = texelU(inside.x0 + 0.5f), ub = texelU(inside.x1 - 0.5f);
+  const float va = texelV(inside.y0 + 0.5f), vb = texelV(inside.y1 - 0.5f);
   const float u0 = std::min(ua, ub), u1 = std::max(ua, ub), v0 = std::min(va, vb), v1 = std::max(va, vb);
   if (!(u0 > -1e6f && u1 < 1e6f && v0 > -1e6f && v1 < 1e6f)) return false;
   // A little slack for the rasterizer's own rounding of where each pixel samples.
@@ -555,21 +591,31 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   if (alphaAt(x0, y0) != 255 || alphaAt(x1, y0) != 255 || alphaAt(x0, y1) != 255 || alphaAt(x1, y1) != 255) return false;
   const OpaqueRegionKey key{handle, tex->version, x0, y0, x1, y1};
   auto known = m_opaqueRegions.find(key);
-  if (known != m_opaqueRegions.end()) return known->second;
-  bool opaque = true;
-  for (int y = y0; y <= y1 && opaque; ++y) {
-    const uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * tex->width + x0) * 4 + 3];
-    for (int x = x0; x <= x1; ++x, p += 4) {
-      if (*p != 255) {
-        opaque = false;
-        break;
-      }
-    }
+  if (known == m_opaqueRegions.end()) {
+    // Old textures' answers are never asked again; keep the table small.
+    if (m_opaqueRegions.size() >= 4096) m_opaqueRegions.clear();
+    known = m_opaqueRegions.emplace(key, largestOpaqueRect(*tex, RasterClip{x0, y0, x1 + 1, y1 + 1})).first;
   }
-  // Old textures' answers are never asked again; keep the table small.
-  if (m_opaqueRegions.size() >= 4096) m_opaqueRegions.clear();
-  m_opaqueRegions.emplace(key, opaque);
-  return opaque;
+  const RasterClip& texels = known->second;
+  if (texels.x0 >= texels.x1 || texels.y0 >= texels.y1) return false;
+  if (texels.x0 == x0 && texels.y0 == y0 && texels.x1 == x1 + 1 && texels.y1 == y1 + 1) return true;
+  // Only part of it is opaque (a tile's rounded corners, a frame's shadow): the pixels within the
+  // clip whose samples all fall among those texels, with a margin for where the rasterizer's rounding and
+  // the vertices' snapping to 1/16 pixel may move a sample.
+  const float texelsPerPixel = std::max(std::fabs(texelU(1.0f) - texelU(0.0f)), std::fabs(texelV(1.0f) - texelV(0.0f)));
+  const float margin = 0.125f + texelsPerPixel / 16.0f;
+  auto sampledWithin = [&](float t, int first, int end) {
+    return std::floor(t - 0.5f - margin) >= static_cast<float>(first) && std::floor(t + 0.5f + margin) < static_cast<float>(end);
+  };
+  int px0 = area.x0, px1 = area.x1, py0 = area.y0, py1 = area.y1;
+  while (px0 < px1 && !sampledWithin(texelU(px0 + 0.5f), texels.x0, texels.x1)) ++px0;
+  while (px1 > px0 && !sampledWithin(texelU(px1 - 0.5f), texels.x0, texels.x1)) --px1;
+  while (py0 < py1 && !sampledWithin(texelV(py0 + 0.5f), texels.y0, texels.y1)) ++py0;
+  while (py1 > py0 && !sampledWithin(texelV(py1 - 0.5f), texels.y0, texels.y1)) --py1;
+  // Too small to spare the layers under it much.
+  if (px1 - px0 < 16 || py1 - py0 < 8) return false;
+  area = RasterClip{px0, py0, px1, py1};
+  return true;
 }
 
 // --- textures ----------------------------------------------------------------------------------

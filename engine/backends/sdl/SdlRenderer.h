@@ -117,8 +117,8 @@ class SdlRenderer : public Renderer {
   void presentThroughRenderer();
   // The window's pixels, where a frame of another size is shown scaled.
   void presentScaled(SDL_Surface* surface, bool whole);
-  // Whether four vertices of a quad paint an upright rectangle with opaque pixels only; `area` is
-  // then the pixels it surely covers.
+  // Whether four vertices of a quad paint an upright rectangle with opaque pixels (all of it, or
+  // a part inside); `area` is then the pixels it surely covers with them.
   bool opaqueQuadArea(const RasterVertex* quad, const Bitmap* texture, TextureHandle handle, const BlendFunc& blend,
                       const RasterClip& clip, RasterClip& area);
 
@@ -137,9 +137,10 @@ class SdlRenderer : public Renderer {
   bool m_skipHidden = true;
   bool m_partialFrame = false;            // this frame was flushed early at least once
   bool m_showWholeFrame = true;           // the window's copy is stale (first frame, exposed)
-  // Texel rectangles of textures known to be opaque or not: handle, version, x0, y0, x1, y1.
+  // Texel rectangles of textures (handle, version, x0, y0, x1, y1) and the largest opaque
+  // rectangle of texels in each (empty: none).
   using OpaqueRegionKey = std::tuple<TextureHandle, uint32_t, int, int, int, int>;
-  std::map<OpaqueRegionKey, bool> m_opaqueRegions;
+  std::map<OpaqueRegionKey, RasterClip> m_opaqueRegions;
   std::vector<RasterVertex> m_points;  // one command's vertices in output pixels
   bool m_presenting = true;
   float m_sceneWidth = 0.0f;

@@ -234,6 +234,7 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
   const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256), full = _mm256_set1_epi16(255);
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
+  const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift));
   const __m256i width = _mm256_set1_epi32(t.width);
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
@@ -281,8 +282,28 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
     if (grey) src = scale8(src, opacity);
     __m256i alpha = _mm256_srli_epi32(src, 24);
     alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    // Eight opaque texels replace what is there, eight clear ones leave it: what the blend gives
+    // then, without reading the pixels.
+    if (_mm256_testc_si256(src, opaqueAlpha)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), src);
+      continue;
+    }
+    if (_mm256_testz_si256(src, src)) continue;
     const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_sub_epi16(full, alpha));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(src, under));
+  }
+  return n;
+}
+
+// One colour over the pixels, eight at a time: `over` (the colour as it lands, already scaled by
+// its alpha for straight alpha) plus each pixel times `keep` (255 - alpha), the arithmetic of the
+// word-wise path. Returns how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int fillColourOverAvx2(uint8_t* p, int count, uint32_t over, uint32_t keep) {
+  const __m256i source = _mm256_set1_epi32(static_cast<int>(over)), factor = _mm256_set1_epi16(static_cast<short>(keep));
+  int n = 0;
+  for (; n + 8 <= count; n += 8, p += 32) {
+    const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), factor);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(source, under));
   }
   return n;
 }
@@ -292,6 +313,18 @@ template <Sampling kSampling, BlendOp kOp>
 void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
               const RasterTexture* texture, const BlendFunc& blend) {
 #if HF_RASTER_AVX2
+  if constexpr (kSampling == Sampling::None && (kOp == BlendOp::PremultipliedOver || kOp == BlendOp::StraightOver)) {
+    // A see-through colour laid over (a dimmed strip, a panel): opaque ones are plain stores and
+    // clear ones never get here.
+    const uint32_t sa = alphaOf(colourPixel);
+    if (mode != ColourMode::Varying && sa != 255u && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) &&
+        cpuHasAvx2()) {
+      const uint32_t over = kOp == BlendOp::StraightOver ? scalePixel(colourPixel, sa) : colourPixel;
+      const int done = fillColourOverAvx2(p, count, over, 255u - sa);
+      p += static_cast<size_t>(done) * 4;
+      count -= done;
+    }
+  }
   if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
     if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
       const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
@@ -356,6 +389,17 @@ BlendOp blendOpOf(const BlendFunc& blend) {
   return BlendOp::General;
 }
 
+// A span's attributes `pixels` further on, exactly as filling them would have stepped them.
+inline void stepSpan(SpanAttributes& s, ColourMode mode, int pixels) {
+  s.u += s.du * pixels;
+  s.v += s.dv * pixels;
+  if (mode == ColourMode::Varying) {
+    for (int n = 0; n < pixels; ++n) {
+      for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+    }
+  }
+}
+
 // One edge's function at the pixel centres of a row: r(i) = r0 + dx * i, inside where positive
 // (or zero, for the edge that owns its pixel centres). All values are exact in double.
 struct Edge {
@@ -404,7 +448,17 @@ void setRasterVectorPath(bool enabled) {
 #endif
 }
 
-void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4]) {
+void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4], const RasterClip* hole) {
+  if (hole != nullptr && hole->x0 < hole->x1 && hole->y0 < hole->y1 && hole->x0 < rect.x1 && hole->x1 > rect.x0 &&
+      hole->y0 < rect.y1 && hole->y1 > rect.y0) {
+    // The rows above and below the hole, and the parts of its rows beside it.
+    const int top = std::max(rect.y0, hole->y0), bottom = std::min(rect.y1, hole->y1);
+    fillRect(surface, RasterClip{rect.x0, rect.y0, rect.x1, top}, rgba);
+    fillRect(surface, RasterClip{rect.x0, bottom, rect.x1, rect.y1}, rgba);
+    fillRect(surface, RasterClip{rect.x0, top, std::max(rect.x0, hole->x0), bottom}, rgba);
+    fillRect(surface, RasterClip{std::min(rect.x1, hole->x1), top, rect.x1, bottom}, rgba);
+    return;
+  }
   const int x0 = std::max(0, rect.x0), x1 = std::min(surface.width, rect.x1);
   const int y0 = std::max(0, rect.y0), y1 = std::min(surface.height, rect.y1);
   if (x0 >= x1 || y0 >= y1) return;
@@ -417,7 +471,7 @@ void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_
 
 void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend, const RasterClip* only) {
+                       const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
   // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
   // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
   // holes in the middle of a fan, no seams drawn twice).
@@ -532,19 +586,25 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
       // Stepped to where the written part starts, as the span would have stepped there itself
       // (texels in whole fixed-point steps, colours one float addition a pixel).
       const int skip = std::min(onlyLo, hi + 1) - lo;
-      s.u += s.du * skip;
-      s.v += s.dv * skip;
-      if (mode == ColourMode::Varying) {
-        for (int n = 0; n < skip; ++n) {
-          for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
-        }
-      }
+      stepSpan(s, mode, skip);
       lo += skip;
     }
     hi = std::min(hi, onlyHi);
     if (lo > hi) continue;
     uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
-    filler(p, hi - lo + 1, s, mode, colourPixel, a.c, texture, blend);
+    const int count = hi - lo + 1;
+    const int spanX0 = minX + lo;
+    if (hole == nullptr || y < hole->y0 || y >= hole->y1 || hole->x0 >= spanX0 + count || hole->x1 <= spanX0) {
+      filler(p, count, s, mode, colourPixel, a.c, texture, blend);
+      continue;
+    }
+    // The span on either side of the hole. The part after it starts with the attributes the
+    // whole span would have reached there, stepped the same way, so its pixels are the same.
+    const int before = hole->x0 - spanX0, skip = std::min(count, hole->x1 - spanX0);
+    if (before > 0) filler(p, before, s, mode, colourPixel, a.c, texture, blend);
+    if (skip >= count) continue;
+    stepSpan(s, mode, skip);
+    filler(p + static_cast<size_t>(skip) * 4, count - skip, s, mode, colourPixel, a.c, texture, blend);
   }
 }
 

@@ -1,4 +1,5 @@
-// The result panel of the HUD: built once, shown by DisplayGameOver after a round is settled.
+#include "game/CRoundResultPanel.h"
+
 #include <cstdlib>
 
 #include "bridges/AnalyticsX.h"
@@ -43,9 +44,35 @@ float ContentScale() {
 }
 }  // namespace
 
-void CPuzzleHUD::CreateGameOverLayer() {
+CRoundResultPanel::CRoundResultPanel(CPuzzleHUD& hud) : m_rHUD(hud) {}
+
+CRoundResultPanel::~CRoundResultPanel() {
+  if (m_pcGameOverParticle) m_pcGameOverParticle->release();
+}
+
+void CRoundResultPanel::SetVisible(bool visible) {
+  if (m_pcGameOverLayer) m_pcGameOverLayer->setVisible(visible);
+}
+
+void CRoundResultPanel::ClearSponsor() {
+  m_sSponsorLink.clear();
+  if (m_pcSponsorBanner) {
+    m_pcSponsorBanner->removeFromParent();
+    m_pcSponsorBanner = nullptr;
+  }
+  if (m_pcSponsorMenu) {
+    m_pcSponsorMenu->removeFromParent();
+    m_pcSponsorMenu = nullptr;
+  }
+}
+
+void CRoundResultPanel::OfferVideoButton() {
+  if (m_pcVideoButton && !m_pcSponsorBanner) CCustomAction::PerformEnteringBouncyFast(m_pcVideoButton, 0, 1);
+}
+
+void CRoundResultPanel::Create() {
   const float s = ContentScale();
-  const engine::Size size = getContentSize();
+  const engine::Size size = m_rHUD.getContentSize();
   CCustomUI* ui = CCustomUI::getInstance();
 
   m_pcGameOverLayer = engine::Node::create();
@@ -53,7 +80,7 @@ void CPuzzleHUD::CreateGameOverLayer() {
   m_pcGameOverLayer->setCascadeOpacityEnabled(true);
   m_pcGameOverLayer->setCascadeColorEnabled(true);
   m_pcGameOverLayer->setVisible(false);
-  addChild(m_pcGameOverLayer, 1);
+  m_rHUD.addChild(m_pcGameOverLayer, 1);
 
   m_pcGameOverDim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 220), size.width, size.height);
   m_pcGameOverLayer->addChild(m_pcGameOverDim);
@@ -66,7 +93,7 @@ void CPuzzleHUD::CreateGameOverLayer() {
   m_pcGameOverLayer->addChild(m_pcScorePanel);
 
   auto placed = [this](const char* frame, float y, float scale) {
-    engine::Sprite* sprite = CreateFrameSprite(frame);
+    engine::Sprite* sprite = CCustomUI::CreateFrameSprite(frame);
     sprite->setPosition(0, y);
     sprite->setScale(scale);
     m_pcScorePanel->addChild(sprite);
@@ -96,7 +123,7 @@ void CPuzzleHUD::CreateGameOverLayer() {
   m_pcResultFrame->addChild(m_pcResultBestLabel);
   const Vec2 starPositions[] = {Vec2(146 / s, 360 / s), Vec2(265 / s, 371 / s), Vec2(385 / s, 360 / s)};
   for (int i = 0; i < 3; ++i) {
-    m_apcStar[i] = CreateFrameSprite("ui_play_complete_star.png");
+    m_apcStar[i] = CCustomUI::CreateFrameSprite("ui_play_complete_star.png");
     m_apcStar[i]->setPosition(starPositions[i]);
     m_apcStar[i]->setVisible(false);
     m_pcResultFrame->addChild(m_apcStar[i]);
@@ -106,7 +133,7 @@ void CPuzzleHUD::CreateGameOverLayer() {
   const float cy = size.height / 2;
   auto button = [](const char* frame, const Vec2& position, std::function<void()> action) {
     CMenuItemSpriteBounce* item =
-        CMenuItemSpriteBounce::create(CreateFrameSprite(frame), [action](engine::Ref*) { action(); }, 0.75f, 1);
+        CMenuItemSpriteBounce::create(CCustomUI::CreateFrameSprite(frame), [action](engine::Ref*) { action(); }, 0.75f, 1);
     item->setPosition(position);
     item->setVisible(false);
     return item;
@@ -131,28 +158,24 @@ void CPuzzleHUD::CreateGameOverLayer() {
   m_pcGameOverLayer->addChild(m_pcGameOverMenu, 1);
 }
 
-void CPuzzleHUD::DestroyContent() {
-  // The call log covers one round: the HUD lives as long as the game, and a log kept across
-  // rounds would grow for as long as the player plays.
-  m_vCalls.clear();
-  m_vCalls.push_back("DestroyContent");
+void CRoundResultPanel::DestroyContent() {
   RemoveGameOverParticle();
   StopGameOverSteps();
 }
 
-void CPuzzleHUD::RunGameOverStep(engine::Action* step) {
-  step->setTag(TAG_GAME_OVER_SEQUENCE);
-  runAction(step);
+void CRoundResultPanel::RunGameOverStep(engine::Action* step) {
+  step->setTag(CPuzzleHUD::TAG_GAME_OVER_SEQUENCE);
+  m_rHUD.runAction(step);
 }
 
-void CPuzzleHUD::StopGameOverSteps() {
+void CRoundResultPanel::StopGameOverSteps() {
   // The panel's timed steps belong to the round that ended: once the player has left it (home,
   // replay, the back key), a count-up or a level-up dialog must not turn up on the next screen.
   m_bCounting = false;
-  while (getActionByTag(TAG_GAME_OVER_SEQUENCE)) stopActionByTag(TAG_GAME_OVER_SEQUENCE);
+  while (m_rHUD.getActionByTag(CPuzzleHUD::TAG_GAME_OVER_SEQUENCE)) m_rHUD.stopActionByTag(CPuzzleHUD::TAG_GAME_OVER_SEQUENCE);
 }
 
-void CPuzzleHUD::RemoveGameOverParticle() {
+void CRoundResultPanel::RemoveGameOverParticle() {
   if (m_pcGameOverParticle) {
     m_pcGameOverParticle->removeFromParent();
     m_pcGameOverParticle->release();
@@ -160,11 +183,11 @@ void CPuzzleHUD::RemoveGameOverParticle() {
   }
 }
 
-void CPuzzleHUD::DisplayGameOver() {
-  CCommonUserData* record = Record();
-  CPuzzleUserData* model = Model();
-  if (!record || !model || !m_pcGameOverLayer) return;
-  const engine::Size size = getContentSize();
+bool CRoundResultPanel::Display() {
+  CCommonUserData* record = CPuzzleHUD::Record();
+  CPuzzleUserData* model = CPuzzleHUD::Model();
+  if (!record || !model || !m_pcGameOverLayer) return false;
+  const engine::Size size = m_rHUD.getContentSize();
   const float s = ContentScale();
 
   m_pcGameOverDim->setOpacity(0);
@@ -189,39 +212,30 @@ void CPuzzleHUD::DisplayGameOver() {
   m_pcWordsLabel->setString(std::to_string(model->m_iCycleCount) + " / " + std::to_string(model->m_iWordCount));
 
   StopGameOverSteps();
-  engine::Action* steps = Sequence::create({CallFunc::create([this] { ACB_DisplayGameOverHideUI(); }),
+  engine::Action* steps = Sequence::create({CallFunc::create([this] { m_rHUD.ACB_DisplayGameOverHideUI(); }),
                                             DelayTime::create(1.32f),
                                             CallFunc::create([this] { ACB_DisplayGameOverScorePanel(); }),
                                             DelayTime::create(0.66f),
                                             CallFunc::create([this] { ACB_DisplayGameOverScoreUpdate(); })});
   RunGameOverStep(steps);
 
-  if (m_pcTitleLayer) m_pcTitleLayer->setVisible(false);
   m_pcGameOverLayer->setVisible(true);
-  m_sSponsorLink.clear();
-  if (m_pcSponsorBanner) {
-    m_pcSponsorBanner->removeFromParent();
-    m_pcSponsorBanner = nullptr;
-  }
-  if (m_pcSponsorMenu) {
-    m_pcSponsorMenu->removeFromParent();
-    m_pcSponsorMenu = nullptr;
-  }
+  ClearSponsor();
 
-  const engine::ValueMap& pack = PackEntry(*record, model->m_iPaketSoalID);
+  const engine::ValueMap& pack = CPuzzleHUD::PackEntry(*record, model->m_iPaketSoalID);
   const auto type = pack.find("type");
   if (type != pack.end() && type->second.asInt() == 2) {
     const Vec2 at(size.width / 2, 50 / s);
-    if (m_sHooks.m_fnCreateSponsorBanner) {
-      m_pcSponsorBanner = m_sHooks.m_fnCreateSponsorBanner(std::to_string(model->m_iPaketSoalID));
+    if (m_rHUD.m_sHooks.m_fnCreateSponsorBanner) {
+      m_pcSponsorBanner = m_rHUD.m_sHooks.m_fnCreateSponsorBanner(std::to_string(model->m_iPaketSoalID));
       if (m_pcSponsorBanner) {
         m_pcSponsorBanner->setPosition(at);
         m_pcGameOverLayer->addChild(m_pcSponsorBanner, 2);
       }
     }
-    m_sSponsorLink = PackText(pack, "ads_url");
+    m_sSponsorLink = CPuzzleHUD::PackText(pack, "ads_url");
     if (!m_sSponsorLink.empty() && m_sSponsorLink[0] != '#') {
-      engine::Sprite* area = CreateFrameSprite("dummy.png");
+      engine::Sprite* area = CCustomUI::CreateFrameSprite("dummy.png");
       const engine::Size areaSize = area->getContentSize();
       if (areaSize.width > 0 && areaSize.height > 0) {
         area->setScale(DESIGN_WIDTH / areaSize.width, (100 / s) / areaSize.height);
@@ -233,49 +247,33 @@ void CPuzzleHUD::DisplayGameOver() {
       m_pcGameOverLayer->addChild(m_pcSponsorMenu, 3);
     }
   }
+  return true;
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverHideUI() {
-  for (engine::Node* button : {static_cast<engine::Node*>(m_pcPauseButton), static_cast<engine::Node*>(m_pcExitButton)}) {
-    if (button) button->runAction(Sequence::create({FadeTo::create(0.1f, 0), engine::Hide::create()}));
-  }
-  for (engine::Label* label : m_vStripLabels) {
-    // A label still bouncing in would show itself again after the fade.
-    label->stopAllActions();
-    label->runAction(Sequence::create({DelayTime::create(0.1f), FadeTo::create(0.1f, 0), engine::Hide::create()}));
-  }
-  for (engine::Node* node : {static_cast<engine::Node*>(m_pcFrameTop), static_cast<engine::Node*>(m_pcScoreLabel),
-                             static_cast<engine::Node*>(m_pcCoinLabel)}) {
-    if (node) {
-      node->runAction(Sequence::create({DelayTime::create(0.2f), FadeTo::create(0.1f, 0), engine::Hide::create()}));
-    }
-  }
-}
-
-void CPuzzleHUD::ACB_DisplayGameOverScorePanel() {
+void CRoundResultPanel::ACB_DisplayGameOverScorePanel() {
   m_pcGameOverDim->runAction(FadeTo::create(0.133f, 220));
   m_pcScorePanel->setVisible(true);
   m_pcScorePanel->setOpacity(0);
   m_pcScorePanel->runAction(
       Spawn::create({FadeTo::create(0.1f, 255), CCustomAction::CreateBoink(32 / ContentScale(), 0.33f)}));
-  PlaySound("se_popup.mp3");
+  m_rHUD.PlaySound("se_popup.mp3");
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverScoreUpdate() {
+void CRoundResultPanel::ACB_DisplayGameOverScoreUpdate() {
   const float s = ContentScale();
   RemoveGameOverParticle();
   if (engine::ParticleSystem* sparkle = CParticleData::CreateParticleSystem(PAR_ID_FIREFLY)) {
     const engine::Size panel = m_pcScorePanel->getContentSize();
     sparkle->setPosition(panel.width / 2, panel.height / 2 + 66 / s);
     sparkle->setScale(1 / s);
-    m_pcScorePanel->addChild(sparkle, TAG_GAME_OVER_PARTICLE, TAG_GAME_OVER_PARTICLE);
+    m_pcScorePanel->addChild(sparkle, CPuzzleHUD::TAG_GAME_OVER_PARTICLE, CPuzzleHUD::TAG_GAME_OVER_PARTICLE);
     sparkle->retain();
     m_pcGameOverParticle = sparkle;
   }
   m_bCounting = true;
 }
 
-void CPuzzleHUD::UpdateGameOverLayer(float) {
+void CRoundResultPanel::UpdateGameOverLayer(float) {
   if (!m_bCounting) return;
   if (m_iDisplayedScore != m_iTargetScore) {
     const long long gap = static_cast<long long>(m_iTargetScore) - m_iDisplayedScore;
@@ -283,7 +281,7 @@ void CPuzzleHUD::UpdateGameOverLayer(float) {
     if (step == 0) step = gap > 0 ? 1 : -1;
     m_iDisplayedScore = static_cast<int>(m_iDisplayedScore + step);
     m_pcResultScoreLabel->setString(std::to_string(m_iDisplayedScore));
-    PlaySoundOld("se_score_up.wav");
+    m_rHUD.PlaySoundOld("se_score_up.wav");
     if (m_iShownBest < m_iDisplayedScore) {
       m_iShownBest = m_iDisplayedScore;
       m_pcResultBestLabel->setString(std::to_string(m_iShownBest));
@@ -291,7 +289,7 @@ void CPuzzleHUD::UpdateGameOverLayer(float) {
     return;
   }
   m_bCounting = false;
-  CCommonUserData* record = Record();
+  CCommonUserData* record = CPuzzleHUD::Record();
   const int stars = record ? record->m_iLastStars : 0;
   RunGameOverStep(Sequence::create({CallFunc::create([this] { ACB_DisplayGameOverDisplayStar(); }),
                               DelayTime::create(stars * 0.2f),
@@ -299,17 +297,17 @@ void CPuzzleHUD::UpdateGameOverLayer(float) {
                               DelayTime::create(0.133f), CallFunc::create([this] { ACB_DisplayGameOverComplete(); }),
                               DelayTime::create(0.267f), CallFunc::create([this] { ACB_DisplayGameOverButtons(); }),
                               DelayTime::create(0.1f), CallFunc::create([this] {
-                                CCommonUserData* r = Record();
+                                CCommonUserData* r = CPuzzleHUD::Record();
                                 if (r && r->m_bLevelUp) {
-                                  if (m_sHooks.m_fnPresentLevelUp) m_sHooks.m_fnPresentLevelUp(r->m_iLevelBefore, r->m_iLevelAfter);
-                                } else if (m_sHooks.m_fnAdsInterstitial) {
-                                  m_sHooks.m_fnAdsInterstitial("score_layer");
+                                  if (m_rHUD.m_sHooks.m_fnPresentLevelUp) m_rHUD.m_sHooks.m_fnPresentLevelUp(r->m_iLevelBefore, r->m_iLevelAfter);
+                                } else if (m_rHUD.m_sHooks.m_fnAdsInterstitial) {
+                                  m_rHUD.m_sHooks.m_fnAdsInterstitial("score_layer");
                                 }
                               })}));
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverDisplayStar() {
-  CCommonUserData* record = Record();
+void CRoundResultPanel::ACB_DisplayGameOverDisplayStar() {
+  CCommonUserData* record = CPuzzleHUD::Record();
   const int stars = record ? record->m_iLastStars : 0;
   if (stars >= 1) ACB_DisplayGameOverStar(1);
   if (stars >= 2) {
@@ -320,7 +318,7 @@ void CPuzzleHUD::ACB_DisplayGameOverDisplayStar() {
   }
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverStar(int star) {
+void CRoundResultPanel::ACB_DisplayGameOverStar(int star) {
   if (star < 1 || star > 3) return;
   engine::Sprite* sprite = m_apcStar[star - 1];
   sprite->setScale(10);
@@ -328,75 +326,75 @@ void CPuzzleHUD::ACB_DisplayGameOverStar(int star) {
   sprite->setVisible(true);
   sprite->runAction(Spawn::create(
       {engine::EaseSineInOut::create(engine::ScaleTo::create(0.2f, 1)), FadeTo::create(0.3f, 255)}));
-  PlaySound("se_win_medal_" + std::to_string(star) + ".mp3");
+  m_rHUD.PlaySound("se_win_medal_" + std::to_string(star) + ".mp3");
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverShareBestScore() {
-  CCommonUserData* record = Record();
-  CPuzzleUserData* model = Model();
+void CRoundResultPanel::ACB_DisplayGameOverShareBestScore() {
+  CCommonUserData* record = CPuzzleHUD::Record();
+  CPuzzleUserData* model = CPuzzleHUD::Model();
   if (!record || !model) return;
   const int mode = static_cast<int>(model->m_eGameMode);
   const char* key = mode >= 0 && mode < 3 ? GAME_MODE_TEXT[mode] : "";
-  if (m_sHooks.m_fnRecordingSetData) m_sHooks.m_fnRecordingSetData(key, std::to_string(record->m_iLastScore));
+  if (m_rHUD.m_sHooks.m_fnRecordingSetData) m_rHUD.m_sHooks.m_fnRecordingSetData(key, std::to_string(record->m_iLastScore));
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverComplete() {
-  if (m_sHooks.m_fnRecordingStop) m_sHooks.m_fnRecordingStop();
+void CRoundResultPanel::ACB_DisplayGameOverComplete() {
+  if (m_rHUD.m_sHooks.m_fnRecordingStop) m_rHUD.m_sHooks.m_fnRecordingStop();
 }
 
-void CPuzzleHUD::ACB_DisplayGameOverButtons() {
+void CRoundResultPanel::ACB_DisplayGameOverButtons() {
   for (CMenuItemSpriteBounce* item : {m_pcShareButton, m_pcHomeButton, m_pcReplayButton}) {
     CCustomAction::PerformEnteringBouncyFast(item, 0, 1);
   }
-  CCommonUserData* record = Record();
-  const bool videoReady = m_sHooks.m_fnIsRewardedVideoReady && m_sHooks.m_fnIsRewardedVideoReady();
+  CCommonUserData* record = CPuzzleHUD::Record();
+  const bool videoReady = m_rHUD.m_sHooks.m_fnIsRewardedVideoReady && m_rHUD.m_sHooks.m_fnIsRewardedVideoReady();
   if (videoReady && record && record->GetRewardedVideoCount() > 0 && !m_pcSponsorBanner) {
     CCustomAction::PerformEnteringBouncyFast(m_pcVideoButton, 0, 1);
   }
-  PlaySound("se_popup.mp3");
-  if (m_sHooks.m_fnAdsInterstitial) m_sHooks.m_fnAdsInterstitial("gameover");
+  m_rHUD.PlaySound("se_popup.mp3");
+  if (m_rHUD.m_sHooks.m_fnAdsInterstitial) m_rHUD.m_sHooks.m_fnAdsInterstitial("gameover");
 }
 
-void CPuzzleHUD::ReportButton(const char* label) {
-  if (m_sHooks.m_fnAnalyticsEvent) {
-    m_sHooks.m_fnAnalyticsEvent(kAnalyticsCategory, "button", label, "");
+void CRoundResultPanel::ReportButton(const char* label) {
+  if (m_rHUD.m_sHooks.m_fnAnalyticsEvent) {
+    m_rHUD.m_sHooks.m_fnAnalyticsEvent(kAnalyticsCategory, "button", label, "");
   } else {
     AnalyticsX::sharedAnalyticsX()->reportEvent(kAnalyticsCategory, "button", label, "");
   }
 }
 
-void CPuzzleHUD::MCB_GameOverShareScore() {
-  CCommonUserData* record = Record();
+void CRoundResultPanel::MCB_GameOverShareScore() {
+  CCommonUserData* record = CPuzzleHUD::Record();
   // With no brag texts the button does nothing at all.
   if (!record || record->m_vShareTextsBrag.empty()) return;
-  PlaySound("se_ui_tap.mp3");
+  m_rHUD.PlaySound("se_ui_tap.mp3");
   ReportButton("share score");
   const std::vector<std::string>& texts = record->m_vShareTextsBrag;
   const std::string& text = texts[static_cast<size_t>(lrand48()) % texts.size()];
-  if (m_sHooks.m_fnShareScore) m_sHooks.m_fnShareScore(text);
+  if (m_rHUD.m_sHooks.m_fnShareScore) m_rHUD.m_sHooks.m_fnShareScore(text);
 }
 
-void CPuzzleHUD::MCB_GameOverExit() {
-  PlaySound("se_ui_tap.mp3");
+void CRoundResultPanel::MCB_GameOverExit() {
+  m_rHUD.PlaySound("se_ui_tap.mp3");
   ReportButton("home");
-  if (m_sHooks.m_fnSceneTitleScreen) m_sHooks.m_fnSceneTitleScreen();
+  if (m_rHUD.m_sHooks.m_fnSceneTitleScreen) m_rHUD.m_sHooks.m_fnSceneTitleScreen();
 }
 
-void CPuzzleHUD::MCB_GameOverRetry() {
-  PlaySound("se_ui_tap.mp3");
+void CRoundResultPanel::MCB_GameOverRetry() {
+  m_rHUD.PlaySound("se_ui_tap.mp3");
   ReportButton("retry");
-  CPuzzleUserData* model = Model();
-  if (model && m_sHooks.m_fnSceneTriggerToPlay) {
-    m_sHooks.m_fnSceneTriggerToPlay(static_cast<int>(model->m_eGameMode), model->m_iPaketSoalID);
+  CPuzzleUserData* model = CPuzzleHUD::Model();
+  if (model && m_rHUD.m_sHooks.m_fnSceneTriggerToPlay) {
+    m_rHUD.m_sHooks.m_fnSceneTriggerToPlay(static_cast<int>(model->m_eGameMode), model->m_iPaketSoalID);
   }
 }
 
-void CPuzzleHUD::MCB_GameOverVideoAds() {
+void CRoundResultPanel::MCB_GameOverVideoAds() {
   ReportButton("video ads");
   m_pcVideoButton->setVisible(false);
-  if (m_sHooks.m_fnRewardedVideoCoin) m_sHooks.m_fnRewardedVideoCoin();
+  if (m_rHUD.m_sHooks.m_fnRewardedVideoCoin) m_rHUD.m_sHooks.m_fnRewardedVideoCoin();
 }
 
-void CPuzzleHUD::MCB_GameOverAds() {
-  if (!m_sSponsorLink.empty() && m_sHooks.m_fnGoToSite) m_sHooks.m_fnGoToSite(m_sSponsorLink);
+void CRoundResultPanel::MCB_GameOverAds() {
+  if (!m_sSponsorLink.empty() && m_rHUD.m_sHooks.m_fnGoToSite) m_rHUD.m_sHooks.m_fnGoToSite(m_sSponsorLink);
 }

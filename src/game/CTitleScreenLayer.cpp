@@ -1,6 +1,5 @@
-// The title screen: the HUD's third layer. Artwork, the level bar, hearts and coins with their
-// buttons, settings, the rewarded video, Play Games, the Facebook button and the pack list, from
-// which a round starts.
+#include "game/CTitleScreenLayer.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -80,16 +79,31 @@ engine::Vec2 SariniHome(const engine::Size& size, float s) { return {size.width 
 engine::Vec2 ZuboHome(const engine::Size& size, float s) { return {size.width / 2 + 164 / s, size.height - 504 / s}; }
 }  // namespace
 
-void CPuzzleHUD::BuildTitleScreenContent() {
-  CCommonUserData* record = Record();
+CTitleScreenLayer::CTitleScreenLayer(CPuzzleHUD& hud) : m_rHUD(hud) {}
+
+void CTitleScreenLayer::Create() {
+  // The title screen fills this layer with its own content.
+  m_pcTitleLayer = engine::Node::create();
+  m_pcTitleLayer->setContentSize(m_rHUD.getContentSize());
+  m_pcTitleLayer->setCascadeOpacityEnabled(true);
+  m_rHUD.addChild(m_pcTitleLayer, 2);
+  BuildTitleScreenContent();
+}
+
+void CTitleScreenLayer::SetVisible(bool visible) {
+  if (m_pcTitleLayer) m_pcTitleLayer->setVisible(visible);
+}
+
+void CTitleScreenLayer::BuildTitleScreenContent() {
+  CCommonUserData* record = CPuzzleHUD::Record();
   if (!m_pcTitleLayer) return;
   if (record && record->m_mData["GameCenterAutoSign"].asBool()) GameCenterX::sharedGameCenterX()->signIn();
   const float s = Scale();
-  const engine::Size size = getContentSize();
+  const engine::Size size = m_rHUD.getContentSize();
   const float W = size.width, H = size.height, barY = H - 36 / s;
   CCustomUI* ui = CCustomUI::getInstance();
 
-  engine::Sprite* background = CreateFrameSprite("ui_home_background.png");
+  engine::Sprite* background = CCustomUI::CreateFrameSprite("ui_home_background.png");
   background->setAnchorPoint(engine::Vec2(0.5f, 1));
   background->setPosition(W / 2, H);
   m_pcTitleLayer->addChild(background);
@@ -98,30 +112,30 @@ void CPuzzleHUD::BuildTitleScreenContent() {
   m_pcTitleMenu->setPosition(0, 0);
   m_pcTitleLayer->addChild(m_pcTitleMenu, 1);
 
-  engine::Sprite* levelFrame = CreateFrameSprite("ui_home_bar_level_frame.png");
+  engine::Sprite* levelFrame = CCustomUI::CreateFrameSprite("ui_home_bar_level_frame.png");
   levelFrame->setPosition(W / 2 - 222 / s, barY);
   m_pcTitleLayer->addChild(levelFrame);
-  m_pcTitleLevelBar = engine::ProgressTimer::create(CreateFrameSprite("ui_home_bar_level_content.png"));
+  m_pcTitleLevelBar = engine::ProgressTimer::create(CCustomUI::CreateFrameSprite("ui_home_bar_level_content.png"));
   m_pcTitleLevelBar->setType(engine::ProgressTimer::Type::BAR);
   m_pcTitleLevelBar->setMidpoint(engine::Vec2(0, 0.5f));
   m_pcTitleLevelBar->setBarChangeRate(engine::Vec2(1, 0));
   m_pcTitleLevelBar->setPercentage(0);
   m_pcTitleLevelBar->setPosition(W / 2 - 204 / s, barY + 1 / s);
   m_pcTitleLayer->addChild(m_pcTitleLevelBar);
-  engine::Sprite* levelInfo = CreateFrameSprite("ui_home_bar_level_info.png");
+  engine::Sprite* levelInfo = CCustomUI::CreateFrameSprite("ui_home_bar_level_info.png");
   levelInfo->setPosition(W / 2 - 222 / s, barY);
   m_pcTitleLayer->addChild(levelInfo);
   m_pcTitleLevelLabel = CCustomUI::CreateLabel("1", ui->m_fdCartoon24White);
   m_pcTitleLevelLabel->setPosition(24 / s, 24 / s);
   levelInfo->addChild(m_pcTitleLevelLabel);
 
-  engine::Sprite* heartBar = CreateFrameSprite("ui_home_bar_heart.png");
+  engine::Sprite* heartBar = CCustomUI::CreateFrameSprite("ui_home_bar_heart.png");
   heartBar->setPosition(W / 2, barY);
   m_pcTitleLayer->addChild(heartBar);
   m_pcTitleHeartLabel = CCustomUI::CreateLabel("0", ui->m_fdCartoon28White);
   m_pcTitleHeartLabel->setPosition(96 / s, 21 / s);
   heartBar->addChild(m_pcTitleHeartLabel);
-  engine::Sprite* coinBar = CreateFrameSprite("ui_home_bar_coin.png");
+  engine::Sprite* coinBar = CCustomUI::CreateFrameSprite("ui_home_bar_coin.png");
   coinBar->setPosition(W / 2 + 220 / s, barY + 1 / s);
   m_pcTitleLayer->addChild(coinBar);
   m_pcTitleCoinLabel =
@@ -129,83 +143,73 @@ void CPuzzleHUD::BuildTitleScreenContent() {
   m_pcTitleCoinLabel->setPosition(86 / s, 21 / s);
   coinBar->addChild(m_pcTitleCoinLabel);
 
-  auto addButton = [this](const char* frame, void (CPuzzleHUD::*action)(), const engine::Vec2& at, bool wobble) {
-    auto* button = CMenuItemSpriteBounce::create(CreateFrameSprite(frame), [this, action](engine::Ref*) { (this->*action)(); },
+  auto addButton = [this](const char* frame, void (CTitleScreenLayer::*action)(), const engine::Vec2& at, bool wobble) {
+    auto* button = CMenuItemSpriteBounce::create(CCustomUI::CreateFrameSprite(frame), [this, action](engine::Ref*) { (this->*action)(); },
                                                  1.0f, 1.0f);
     button->setPosition(at);
     m_pcTitleMenu->addChild(button);
     if (wobble) CCustomAction::StartEndlessPuddingActionForButtonSprite(button);
     return button;
   };
-  addButton("ui_home_bar_button.png", &CPuzzleHUD::MCB_TitleBuyHeart, {W / 2 + 68 / s, barY}, true);
-  addButton("ui_home_bar_button.png", &CPuzzleHUD::MCB_TitleBuyCoin, {W / 2 + 284 / s, barY}, true);
-  addButton("ui_home_button_setting.png", &CPuzzleHUD::MCB_TitleSetting, {W / 2 + 269 / s, H - 100 / s}, true);
+  addButton("ui_home_bar_button.png", &CTitleScreenLayer::MCB_TitleBuyHeart, {W / 2 + 68 / s, barY}, true);
+  addButton("ui_home_bar_button.png", &CTitleScreenLayer::MCB_TitleBuyCoin, {W / 2 + 284 / s, barY}, true);
+  addButton("ui_home_button_setting.png", &CTitleScreenLayer::MCB_TitleSetting, {W / 2 + 269 / s, H - 100 / s}, true);
   m_pcVideoAdsButton =
-      addButton("ui_home_button_view_ads.png", &CPuzzleHUD::MCB_TitleVideoAds, {W / 2 + 271 / s, H - 190 / s}, true);
+      addButton("ui_home_button_view_ads.png", &CTitleScreenLayer::MCB_TitleVideoAds, {W / 2 + 271 / s, H - 190 / s}, true);
   m_pcVideoAdsButton->setVisible(false);
 
-  m_pcTitleLogo = CreateFrameSprite("ui_home_logo.png");
+  m_pcTitleLogo = CCustomUI::CreateFrameSprite("ui_home_logo.png");
   m_pcTitleLogo->setPosition(W / 2 - 2 / s, H - 190 / s);
   m_pcTitleLayer->addChild(m_pcTitleLogo);
-  m_pcCharJono = CreateFrameSprite("ui_home_char_jono.png");
+  m_pcCharJono = CCustomUI::CreateFrameSprite("ui_home_char_jono.png");
   m_pcCharJono->setPosition(W / 2 + 5 / s, H - 517 / s);
   m_pcTitleLayer->addChild(m_pcCharJono);
-  m_pcCharZubo = CreateFrameSprite("ui_home_char_zubo.png");
+  m_pcCharZubo = CCustomUI::CreateFrameSprite("ui_home_char_zubo.png");
   m_pcCharZubo->setPosition(ZuboHome(size, s));
   m_pcTitleLayer->addChild(m_pcCharZubo);
-  m_pcCharSarini = CreateFrameSprite("ui_home_char_sarini.png");
+  m_pcCharSarini = CCustomUI::CreateFrameSprite("ui_home_char_sarini.png");
   m_pcCharSarini->setPosition(SariniHome(size, s));
   m_pcTitleLayer->addChild(m_pcCharSarini);
 
-  addButton("ui_home_button_gpgs.png", &CPuzzleHUD::MCB_GameCenter, {W / 2 - 250 / s, H - 132 / s}, true);
+  addButton("ui_home_button_gpgs.png", &CTitleScreenLayer::MCB_GameCenter, {W / 2 - 250 / s, H - 132 / s}, true);
 
   if (record) {
     m_pcPanelPaketSoal = CPanelPaketSoalList::create(record);
     if (m_pcPanelPaketSoal) {
       m_pcPanelPaketSoal->setPositionX(W / 2 - m_pcPanelPaketSoal->getContentSize().width / 2);
-      m_pcPanelPaketSoal->m_pcHUD = this;
+      m_pcPanelPaketSoal->m_pcHUD = &m_rHUD;
       m_pcTitleLayer->addChild(m_pcPanelPaketSoal, 2);
     }
   }
 
-  m_pcFacebookButton = addButton("ui_home_fb_connect.png", &CPuzzleHUD::MCB_TitleFacebookLogin, {W / 2, 0}, false);
+  m_pcFacebookButton = addButton("ui_home_fb_connect.png", &CTitleScreenLayer::MCB_TitleFacebookLogin, {W / 2, 0}, false);
   PokeTitleScreenAfterFacebookLogin();
   // Shown by DisplayTitleScreen; until then its buttons and list must not take the board's touches.
   m_pcTitleLayer->setVisible(false);
 }
 
-void CPuzzleHUD::DisplayTitleScreen() {
+void CTitleScreenLayer::AnimateEntrance() {
   AnimateLogoIn(0.33f);
   if (!m_pcPanelPaketSoal || m_pcPanelPaketSoal->m_bLowered) AnimateCharsIn(0.33f);
-  m_bPaused = false;
-  if (m_bPausedByHUD) {
-    m_bPausedByHUD = false;
-    if (m_sHooks.m_fnSceneBroadcastResume) m_sHooks.m_fnSceneBroadcastResume(false, false);
-  }
-  if (m_pcTitleLayer) m_pcTitleLayer->setVisible(true);
-  if (m_pcPlayingLayer) m_pcPlayingLayer->setVisible(false);
-  if (m_pcGameOverLayer) m_pcGameOverLayer->setVisible(false);
+}
+
+void CTitleScreenLayer::ShowContent() {
   RefreshDisplayData();
   RefreshPaketSoalList();
-  CCommonUserData* record = Record();
+  CCommonUserData* record = CPuzzleHUD::Record();
   if (m_pcVideoAdsButton) {
-    m_pcVideoAdsButton->setVisible(RewardedVideoReady(this) && record && record->GetRewardedVideoCount() > 0);
+    m_pcVideoAdsButton->setVisible(RewardedVideoReady(&m_rHUD) && record && record->GetRewardedVideoCount() > 0);
   }
   AdMobX::sharedAdMobX()->requestRewardedVideo();
   if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->AudioBGMPlay(K_BGM_TITLE);
-  m_sSponsorLink.clear();
-  if (m_pcSponsorBanner) {
-    m_pcSponsorBanner->removeFromParent();
-    m_pcSponsorBanner = nullptr;
-  }
-  if (m_pcSponsorMenu) {
-    m_pcSponsorMenu->removeFromParent();
-    m_pcSponsorMenu = nullptr;
-  }
 }
 
-void CPuzzleHUD::RefreshDisplayData() {
-  CCommonUserData* record = Record();
+void CTitleScreenLayer::OfferVideoButton() {
+  if (m_pcVideoAdsButton) CCustomAction::PerformEnteringBouncyFast(m_pcVideoAdsButton, 0, 1);
+}
+
+void CTitleScreenLayer::RefreshDisplayData() {
+  CCommonUserData* record = CPuzzleHUD::Record();
   if (!record) return;
   const int level = record->GetPlayerLevel();
   const int base = record->GetExpTotalFromLevel(level - 1);
@@ -221,12 +225,12 @@ void CPuzzleHUD::RefreshDisplayData() {
   PrepareHeartDisplay();
 }
 
-void CPuzzleHUD::RefreshPaketSoalList() {
+void CTitleScreenLayer::RefreshPaketSoalList() {
   if (m_pcPanelPaketSoal) m_pcPanelPaketSoal->RefreshList();
 }
 
-void CPuzzleHUD::PrepareHeartDisplay() {
-  CCommonUserData* record = Record();
+void CTitleScreenLayer::PrepareHeartDisplay() {
+  CCommonUserData* record = CPuzzleHUD::Record();
   if (!record) return;
   const SHeartDisplayState state = CHeartEconomy::ComputeDisplay(*record, GetCurrentDateTime());
   m_bHeartRegenerating = state.m_bHeartRegenerating;
@@ -236,7 +240,7 @@ void CPuzzleHUD::PrepareHeartDisplay() {
   if (m_pcTitleHeartLabel) m_pcTitleHeartLabel->setString(state.m_sLabel);
 }
 
-void CPuzzleHUD::UpdateHeartRegen(float dt) {
+void CTitleScreenLayer::UpdateHeartRegen(float dt) {
   SHeartDisplayState state;
   state.m_bHeartRegenerating = m_bHeartRegenerating;
   state.m_bHeartFull = m_bHeartFull;
@@ -248,10 +252,10 @@ void CPuzzleHUD::UpdateHeartRegen(float dt) {
   } else {
     PrepareHeartDisplay();
   }
-  if (m_sHooks.m_fnUpdateHeartRegen) m_sHooks.m_fnUpdateHeartRegen(dt);
+  if (m_rHUD.m_sHooks.m_fnUpdateHeartRegen) m_rHUD.m_sHooks.m_fnUpdateHeartRegen(dt);
 }
 
-void CPuzzleHUD::PokeTitleScreenAfterFacebookLogin() {
+void CTitleScreenLayer::PokeTitleScreenAfterFacebookLogin() {
   if (m_pcPanelPaketSoal) m_pcPanelPaketSoal->AdjustDimensionFromFacebookLogin();
   if (!m_pcFacebookButton) return;
   const float s = Scale();
@@ -264,12 +268,12 @@ void CPuzzleHUD::PokeTitleScreenAfterFacebookLogin() {
   m_pcFacebookButton->RemoveStampLabel(0);
   m_pcFacebookButton->RemoveStampLabel(1);
   CCustomUI* ui = CCustomUI::getInstance();
-  CCommonUserData* record = Record();
+  CCommonUserData* record = CPuzzleHUD::Record();
   if (record && !record->GetPlayerFacebookID().empty()) {
     m_pcFacebookButton->AttachStampLabel(CCustomUI::CreateLabel("login lagi yuk gaes!", ui->m_fdCartoon20White),
                                          engine::Vec2(14 / s, 0), 0, false);
   } else {
-    m_pcFacebookButton->AttachStampSprite(CreateFrameSprite("ui_home_fb_connect_stamp.png"), engine::Vec2(0, 0), 0,
+    m_pcFacebookButton->AttachStampSprite(CCustomUI::CreateFrameSprite("ui_home_fb_connect_stamp.png"), engine::Vec2(0, 0), 0,
                                           false, false);
     m_pcFacebookButton->AttachStampLabel(CCustomUI::CreateLabel("login dan dapatkan", ui->m_fdCartoon20White),
                                          engine::Vec2(-48 / s, 0), 0, false);
@@ -278,7 +282,7 @@ void CPuzzleHUD::PokeTitleScreenAfterFacebookLogin() {
   }
 }
 
-void CPuzzleHUD::PanelPaketSoalAscend() {
+void CTitleScreenLayer::PanelPaketSoalAscend() {
   AnimateCharsOut(0);
   if (m_pcFacebookButton && m_pcPanelPaketSoal) {
     m_pcFacebookButton->runAction(engine::Sequence::create(
@@ -287,7 +291,7 @@ void CPuzzleHUD::PanelPaketSoalAscend() {
   }
 }
 
-void CPuzzleHUD::PanelPaketSoalDescend() {
+void CTitleScreenLayer::PanelPaketSoalDescend() {
   AnimateCharsIn(0);
   if (m_pcFacebookButton && m_pcPanelPaketSoal) {
     m_pcFacebookButton->runAction(engine::Sequence::create(
@@ -296,14 +300,14 @@ void CPuzzleHUD::PanelPaketSoalDescend() {
   }
 }
 
-void CPuzzleHUD::AnimateLogoIn(float delay) {
+void CTitleScreenLayer::AnimateLogoIn(float delay) {
   if (m_pcTitleLogo) CCustomAction::PerformEnteringBouncy(m_pcTitleLogo, delay, 1);
 }
 
-void CPuzzleHUD::AnimateCharsIn(float delay) {
+void CTitleScreenLayer::AnimateCharsIn(float delay) {
   if (!m_pcCharSarini || !m_pcCharZubo || !m_pcCharJono) return;
   const float s = Scale();
-  const engine::Size size = getContentSize();
+  const engine::Size size = m_rHUD.getContentSize();
   m_pcCharSarini->stopAllActions();
   m_pcCharZubo->stopAllActions();
   m_pcCharSarini->setPosition(SariniHome(size, s));
@@ -321,10 +325,10 @@ void CPuzzleHUD::AnimateCharsIn(float delay) {
        engine::EaseSineIn::create(engine::ScaleTo::create(0.075f, 1.0f))}));
 }
 
-void CPuzzleHUD::AnimateCharsOut(float delay) {
+void CTitleScreenLayer::AnimateCharsOut(float delay) {
   if (!m_pcCharSarini || !m_pcCharZubo || !m_pcCharJono) return;
   const float s = Scale();
-  const engine::Size size = getContentSize();
+  const engine::Size size = m_rHUD.getContentSize();
   const engine::Vec2 sariniHome = SariniHome(size, s);
   const engine::Vec2 zuboHome = ZuboHome(size, s);
   // The screen height, not its width: on the portrait screen it clears either side with room.
@@ -341,43 +345,43 @@ void CPuzzleHUD::AnimateCharsOut(float delay) {
       {engine::DelayTime::create(delay), engine::EaseSineIn::create(engine::ScaleTo::create(0.125f, 0))}));
 }
 
-void CPuzzleHUD::MCB_TitleBuyHeart() {
+void CTitleScreenLayer::MCB_TitleBuyHeart() {
   if (TitleLeaving()) return;
-  Report(this, "button", "heart");
-  PlaySound(kTapSound);
-  OpenDialog(this, CDialogPurchaseHeart::create(true), CDialogPurchaseHeart::TAG);
+  Report(&m_rHUD, "button", "heart");
+  m_rHUD.PlaySound(kTapSound);
+  OpenDialog(&m_rHUD, CDialogPurchaseHeart::create(true), CDialogPurchaseHeart::TAG);
 }
 
-void CPuzzleHUD::MCB_TitleBuyCoin() {
+void CTitleScreenLayer::MCB_TitleBuyCoin() {
   if (TitleLeaving()) return;
-  Report(this, "button", "coin");
-  PlaySound(kTapSound);
-  OpenDialog(this, CDialogPurchaseCoin::create(true), CDialogPurchaseCoin::TAG);
+  Report(&m_rHUD, "button", "coin");
+  m_rHUD.PlaySound(kTapSound);
+  OpenDialog(&m_rHUD, CDialogPurchaseCoin::create(true), CDialogPurchaseCoin::TAG);
 }
 
-void CPuzzleHUD::MCB_TitleSetting() {
+void CTitleScreenLayer::MCB_TitleSetting() {
   if (TitleLeaving()) return;
-  Report(this, "button", "setting");
-  PlaySound(kTapSound);
-  OpenDialog(this, CDialogSetting::create(), CDialogSetting::TAG);
+  Report(&m_rHUD, "button", "setting");
+  m_rHUD.PlaySound(kTapSound);
+  OpenDialog(&m_rHUD, CDialogSetting::create(), CDialogSetting::TAG);
   if (CTransitionHelper* helper = CTransitionHelper::peekInstance()) helper->PokeAdsBannerTop(false);
 }
 
-void CPuzzleHUD::MCB_TitleVideoAds() {
+void CTitleScreenLayer::MCB_TitleVideoAds() {
   if (TitleLeaving()) return;
-  Report(this, "button", "video ads");
-  if (CCommonUserData* record = Record()) record->RewardedVideoTrigger(K_VIDEO_REWARD_COIN);
+  Report(&m_rHUD, "button", "video ads");
+  if (CCommonUserData* record = CPuzzleHUD::Record()) record->RewardedVideoTrigger(K_VIDEO_REWARD_COIN);
   if (m_pcVideoAdsButton) m_pcVideoAdsButton->setVisible(false);
 }
 
-void CPuzzleHUD::MCB_GameCenter() {
+void CTitleScreenLayer::MCB_GameCenter() {
   if (TitleLeaving()) return;
-  Report(this, "button", "gamecenter");
-  OpenDialog(this, CDialogGPGS::create(), CDialogGPGS::TAG);
+  Report(&m_rHUD, "button", "gamecenter");
+  OpenDialog(&m_rHUD, CDialogGPGS::create(), CDialogGPGS::TAG);
 }
 
-void CPuzzleHUD::MCB_TitleFacebookLogin() {
+void CTitleScreenLayer::MCB_TitleFacebookLogin() {
   if (TitleLeaving()) return;
-  Report(this, "facebook", "login");
-  if (CCommonUserData* record = Record()) record->PokeLoginFacebook();
+  Report(&m_rHUD, "facebook", "login");
+  if (CCommonUserData* record = CPuzzleHUD::Record()) record->PokeLoginFacebook();
 }
