@@ -216,10 +216,10 @@ __attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) {
 }
 
 // Bilinear texels over the pixels with premultiplied alpha, eight pixels at a time; the same
-// arithmetic as the word-wise path, so the same bytes come out (without its shortcuts, which
-// only skip work that would change nothing). Returns how many pixels it did: it stops at the
-// first eight that reach past the texture's edge (or at the last few), where the word-wise path
-// takes over.
+// arithmetic as the word-wise path, so the same bytes come out (its shortcuts only skip work that
+// would change nothing). Returns how many pixels it did: it stops at the first eight that reach
+// past the texture's edge, where the word-wise path takes over; -1 when the span's coordinates do
+// not fit its 32-bit lanes at all.
 __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, const SpanAttributes& s, bool grey,
                                                          const uint8_t* colour, const RasterTexture& t) {
   // 16.16 coordinates must stay inside 32-bit lanes over the whole span.
@@ -227,7 +227,7 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const int64_t uEnd = s.u + s.du * count, vEnd = s.v + s.dv * count;
   if (s.u <= -kLimit || s.u >= kLimit || uEnd <= -kLimit || uEnd >= kLimit || s.v <= -kLimit || s.v >= kLimit ||
       vEnd <= -kLimit || vEnd >= kLimit) {
-    return 0;
+    return -1;
   }
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
@@ -241,9 +241,17 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const size_t texelCount = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
   const bool sameRow = s.dv == 0;
   int n = 0;
-  for (; n + 8 <= count; n += 8, p += 32) {
-    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * n)), stepU);
-    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * n)), stepV);
+  for (; n < count; n += 8, p += 32) {
+    // The last few pixels of a span: the lanes past its end repeat its last pixel (so they look
+    // at texels it looks at) and are not stored.
+    const int left = count - n;
+    const bool tail = left < 8;
+    const __m256i laneOf = tail ? _mm256_min_epi32(lane, _mm256_set1_epi32(left - 1)) : lane;
+    const __m256i keepLane = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * n)),
+                                       tail ? _mm256_mullo_epi32(laneOf, _mm256_set1_epi32(static_cast<int>(s.du))) : stepU);
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * n)),
+                                       tail ? _mm256_mullo_epi32(laneOf, _mm256_set1_epi32(static_cast<int>(s.dv))) : stepV);
     const __m256i ix = _mm256_srai_epi32(u, 16), iy = _mm256_srai_epi32(v, 16);
     // Both texels across and both down inside the texture, in every lane.
     const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), ix),
@@ -284,57 +292,44 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
     alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
     // Eight opaque texels replace what is there, eight clear ones leave it: what the blend gives
     // then, without reading the pixels.
-    if (_mm256_testc_si256(src, opaqueAlpha)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), src);
-      continue;
-    }
+    __m256i out = src;
     if (_mm256_testz_si256(src, src)) continue;
-    const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_sub_epi16(full, alpha));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(src, under));
+    if (!_mm256_testc_si256(src, opaqueAlpha)) {
+      const __m256i there = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), keepLane)
+                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      out = _mm256_adds_epu8(src, scale8(there, _mm256_sub_epi16(full, alpha)));
+    }
+    if (tail) {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keepLane, out);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    }
   }
-  return n;
+  return n < count ? n : count;
 }
 
 // One colour over the pixels, eight at a time: `over` (the colour as it lands, already scaled by
 // its alpha for straight alpha) plus each pixel times `keep` (255 - alpha), the arithmetic of the
-// word-wise path. Returns how many pixels it did (a multiple of eight).
-__attribute__((target("avx2"))) int fillColourOverAvx2(uint8_t* p, int count, uint32_t over, uint32_t keep) {
+// word-wise path.
+__attribute__((target("avx2"))) void fillColourOverAvx2(uint8_t* p, int count, uint32_t over, uint32_t keep) {
   const __m256i source = _mm256_set1_epi32(static_cast<int>(over)), factor = _mm256_set1_epi16(static_cast<short>(keep));
   int n = 0;
   for (; n + 8 <= count; n += 8, p += 32) {
     const __m256i under = scale8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), factor);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_adds_epu8(source, under));
   }
-  return n;
+  if (n < count) {
+    const __m256i keepLane = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i under = scale8(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), keepLane), factor);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keepLane, _mm256_adds_epu8(source, under));
+  }
 }
 #endif
 
+// Pixel by pixel; `s` is left stepped past them.
 template <Sampling kSampling, BlendOp kOp>
-void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t colourPixel, const uint8_t* colour,
-              const RasterTexture* texture, const BlendFunc& blend) {
-#if HF_RASTER_AVX2
-  if constexpr (kSampling == Sampling::None && (kOp == BlendOp::PremultipliedOver || kOp == BlendOp::StraightOver)) {
-    // A see-through colour laid over (a dimmed strip, a panel): opaque ones are plain stores and
-    // clear ones never get here.
-    const uint32_t sa = alphaOf(colourPixel);
-    if (mode != ColourMode::Varying && sa != 255u && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) &&
-        cpuHasAvx2()) {
-      const uint32_t over = kOp == BlendOp::StraightOver ? scalePixel(colourPixel, sa) : colourPixel;
-      const int done = fillColourOverAvx2(p, count, over, 255u - sa);
-      p += static_cast<size_t>(done) * 4;
-      count -= done;
-    }
-  }
-  if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
-    if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 8 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
-      const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
-      p += static_cast<size_t>(done) * 4;
-      count -= done;
-      s.u += s.du * done;
-      s.v += s.dv * done;
-    }
-  }
-#endif
+inline void fillPixels(uint8_t* p, int count, SpanAttributes& s, ColourMode mode, uint32_t colourPixel,
+                       const uint8_t* colour, const RasterTexture* texture, const BlendFunc& blend) {
   for (int n = 0; n < count; ++n, p += 4) {
     uint32_t px;
     if (mode == ColourMode::Varying) {
@@ -364,8 +359,46 @@ void fillSpan(uint8_t* p, int count, SpanAttributes s, ColourMode mode, uint32_t
   }
 }
 
-using SpanFiller = void (*)(uint8_t*, int, SpanAttributes, ColourMode, uint32_t, const uint8_t*, const RasterTexture*,
-                            const BlendFunc&);
+template <Sampling kSampling, BlendOp kOp>
+void fillSpan(uint8_t* p, int count, const SpanAttributes& start, ColourMode mode, uint32_t colourPixel,
+              const uint8_t* colour, const RasterTexture* texture, const BlendFunc& blend) {
+  SpanAttributes s = start;
+#if HF_RASTER_AVX2
+  if constexpr (kSampling == Sampling::None && (kOp == BlendOp::PremultipliedOver || kOp == BlendOp::StraightOver)) {
+    // A see-through colour laid over (a dimmed strip, a panel): opaque ones are plain stores and
+    // clear ones never get here.
+    const uint32_t sa = alphaOf(colourPixel);
+    if (mode != ColourMode::Varying && sa != 255u && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) &&
+        cpuHasAvx2()) {
+      fillColourOverAvx2(p, count, kOp == BlendOp::StraightOver ? scalePixel(colourPixel, sa) : colourPixel, 255u - sa);
+      return;
+    }
+  }
+  if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
+    if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) &&
+        cpuHasAvx2()) {
+      // Eight at a time; eight that reach past the texture's edge (a label's first and last
+      // pixels) go pixel by pixel, and the vector path takes over again after them.
+      while (count > 0) {
+        const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
+        if (done < 0) break;
+        p += static_cast<size_t>(done) * 4;
+        count -= done;
+        s.u += s.du * done;
+        s.v += s.dv * done;
+        const int edge = std::min(count, 8);
+        fillPixels<kSampling, kOp>(p, edge, s, mode, colourPixel, colour, texture, blend);
+        p += static_cast<size_t>(edge) * 4;
+        count -= edge;
+      }
+    }
+  }
+#endif
+  fillPixels<kSampling, kOp>(p, count, s, mode, colourPixel, colour, texture, blend);
+}
+
+using SpanFiller = void (*)(uint8_t*, int, const SpanAttributes&, ColourMode, uint32_t, const uint8_t*,
+                            const RasterTexture*, const BlendFunc&);
 
 template <Sampling kSampling>
 SpanFiller pickFiller(BlendOp op) {
@@ -404,6 +437,7 @@ inline void stepSpan(SpanAttributes& s, ColourMode mode, int pixels) {
 // (or zero, for the edge that owns its pixel centres). All values are exact in double.
 struct Edge {
   double start, dx, dy;
+  double inverseDx;  // 1 / dx (0 for an upright edge): where it crosses a row, roughly
   bool ownsZero;
 };
 
@@ -419,7 +453,8 @@ inline void narrowSpan(const Edge& e, double r0, int& lo, int& hi) {
     if (!insideEdge(r0, 0, 0, e.ownsZero)) lo = hi + 1;
     return;
   }
-  const double t = -r0 / e.dx;  // where the edge crosses the row
+  // Where the edge crosses the row, near enough: the steps below settle it exactly.
+  const double t = -r0 * e.inverseDx;
   if (e.dx > 0) {
     int first = t <= lo ? lo : t > hi ? hi + 1 : static_cast<int>(std::ceil(t));
     while (first > lo && insideEdge(r0, e.dx, first - 1, e.ownsZero)) --first;
@@ -431,6 +466,14 @@ inline void narrowSpan(const Edge& e, double r0, int& lo, int& hi) {
     while (last >= lo && !insideEdge(r0, e.dx, last, e.ownsZero)) --last;
     hi = last;
   }
+}
+
+// std::llround (halves away from zero) without the library call, for what spans start from.
+inline int64_t roundToFixed(double x) {
+  if (!(std::fabs(x) < 4.0e18)) return std::llround(x);
+  const int64_t whole = static_cast<int64_t>(x);  // towards zero
+  const double rest = x - static_cast<double>(whole);  // exact
+  return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
 }
 
 // An attribute as a plane over the bounding box: value = at + di * i + dj * j.
@@ -500,6 +543,7 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     e.start = ex * (minY + 0.5 - py) - ey * (minX + 0.5 - px);
     // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
     e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
+    e.inverseDx = e.dx != 0 ? 1.0 / e.dx : 0.0;
     return e;
   };
   const Edge ea = makeEdge(bx, by, cx, cy), eb = makeEdge(cx, cy, ax, ay), ec = makeEdge(ax, ay, bx, by);
@@ -553,6 +597,15 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                                                              : pickFiller<Sampling::Nearest>(op);
   constexpr double kFixed = 65536.0;
   const int width = maxX - minX;
+  // What every span steps by, the same on every row.
+  SpanAttributes step;
+  if (sampling != Sampling::None) {
+    step.du = roundToFixed(uPlane.di * kFixed);
+    step.dv = roundToFixed(vPlane.di * kFixed);
+  }
+  if (mode == ColourMode::Varying) {
+    for (int i = 0; i < 4; ++i) step.dc[i] = static_cast<float>(colourPlanes[i].di);
+  }
   // The rows and the part of each row written; the planes above stay anchored at the clip's box.
   int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
   if (only != nullptr) {
@@ -569,17 +622,14 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     narrowSpan(eb, eb.start + eb.dy * j, lo, hi);
     narrowSpan(ec, ec.start + ec.dy * j, lo, hi);
     if (lo > hi) continue;
-    SpanAttributes s;
+    SpanAttributes s = step;
     if (sampling != Sampling::None) {
-      s.u = std::llround((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed);
-      s.v = std::llround((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed);
-      s.du = std::llround(uPlane.di * kFixed);
-      s.dv = std::llround(vPlane.di * kFixed);
+      s.u = roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed);
+      s.v = roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed);
     }
     if (mode == ColourMode::Varying) {
       for (int i = 0; i < 4; ++i) {
         s.c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
-        s.dc[i] = static_cast<float>(colourPlanes[i].di);
       }
     }
     if (lo < onlyLo) {
