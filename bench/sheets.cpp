@@ -13,7 +13,7 @@
 
 namespace {
 
-void BM_LoadSheet(benchmark::State& state, const std::string& sheet) {
+void BM_LoadSheet(benchmark::State& state, const std::string& sheet, const std::string& texture) {
   engine::Director::purgeInstance();
   engine::FileUtils::getInstance()->setSearchPaths({std::string(HF_BUILT_ASSETS_DIR) + "/"});
   if (!CBuildConfig::Get().EnsureLoaded()) {
@@ -32,13 +32,16 @@ void BM_LoadSheet(benchmark::State& state, const std::string& sheet) {
     }
     state.PauseTiming();
     frames->removeSpriteFramesFromFile(sheet + ".plist");
-    textures->removeTextureForKey(sheet + ".pvr.ccz");
+    textures->removeTextureForKey(texture);
     state.ResumeTiming();
   }
   engine::Director::purgeInstance();
 }
-BENCHMARK_CAPTURE(BM_LoadSheet, settings_dialog, std::string("ui_setting"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadSheet, heart_dialog, std::string("ui_purchase_heart"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadSheet, title_hud, std::string("ui_home_hud"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadSheet, settings_dialog, std::string("ui_setting"), std::string("ui_setting.pvr.ccz"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadSheet, heart_dialog, std::string("ui_purchase_heart"), std::string("ui_purchase_heart.pvr.ccz"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadSheet, title_hud, std::string("ui_home_hud"), std::string("ui_home_hud.pvr.ccz"))->Unit(benchmark::kMillisecond);
+// Sheets whose texture keeps only the corner its frames use.
+BENCHMARK_CAPTURE(BM_LoadSheet, round_tiles, std::string("ui_gameplay_tile"), std::string("tex_bead.pvr.ccz"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadSheet, result_panel, std::string("ui_play_complete"), std::string("ui_play_complete.pvr.ccz"))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -143,7 +143,12 @@ bool Image::readDimensions(const uint8_t* data, size_t size, int& width, int& he
   return pngDimensions(data, size, width, height) || jpegDimensions(data, size, width, height);
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size, int keepWidth, int keepHeight) {
+  if (!decodeImageData(data, size, keepWidth, keepHeight)) return false;
+  return keepWidth <= 0 || keepHeight <= 0 || cropTo(keepWidth, keepHeight);
+}
+
+bool Image::decodeImageData(const uint8_t* data, size_t size, int keepWidth, int keepHeight) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
   // Size and memory are judged before any decoder runs: ours, SDL2_image or the libraries under
   // it would otherwise allocate (or crash on) whatever a header claims.
@@ -157,7 +162,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
-    if (PngDecoder::decodeRGBA8(data, size, kMaxSide, pixels, width, height)) {
+    if (PngDecoder::decodeRGBA8(data, size, kMaxSide, pixels, width, height, keepWidth, keepHeight)) {
       return initWithRawData(std::move(pixels), width, height, false);
     }
   }

@@ -27,8 +27,9 @@ class Image {
   // A file found through FileUtils (PNG or JPEG). False, with a log line, when it is missing or
   // cannot be decoded.
   bool initWithImageFile(const std::string& filename);
-  // PNG or JPEG bytes.
-  bool initWithImageData(const uint8_t* data, size_t size);
+  // PNG or JPEG bytes. With keepWidth × keepHeight (> 0), only the picture's top-left corner of
+  // that size is kept; our own sheets' PNGs are decoded without ever holding the rest.
+  bool initWithImageData(const uint8_t* data, size_t size, int keepWidth = 0, int keepHeight = 0);
   // width × height × 4 bytes of RGBA8.
   bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied = false);
   bool initWithRawData(std::vector<uint8_t>&& rgba, int width, int height, bool premultiplied = false);
@@ -60,6 +61,9 @@ class Image {
   void clear();
 
  private:
+  // initWithImageData before the corner is cut (our PNGs come back cut already).
+  bool decodeImageData(const uint8_t* data, size_t size, int keepWidth, int keepHeight);
+
   int m_width = 0;
   int m_height = 0;
   bool m_premultiplied = false;

@@ -1,10 +1,13 @@
 #include "engine/scene/PngDecoder.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,67 +88,105 @@ void paethRow4(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowByt
 // Undoes the filters of `height` rows of `rowBytes` each, every row preceded by its filter byte,
 // moving each row `y + 1` bytes towards the start as it goes: row y is written where its own
 // already-read bytes were, so the previous row (the filters' "up") is intact when it is needed.
-// The first row's "up" is a row of zeros. The first pixel of a row has no left neighbour, so it
-// is done apart and the loops over the rest carry no tests.
+// Undoes one row's filter: `in` is the filtered row (without its filter byte), `up` the row above
+// as already unfiltered (zeros for the first row). `out` may lie before `in` in the same buffer.
+// The first pixel of a row has no left neighbour, so it is done apart and the loops over the rest
+// carry no tests.
+bool unfilterRow(uint8_t* out, const uint8_t* in, uint8_t filter, const uint8_t* up, size_t rowBytes, size_t bpp) {
+  const size_t first = bpp < rowBytes ? bpp : rowBytes;
+  switch (filter) {
+    case 0:
+      std::memmove(out, in, rowBytes);
+      break;
+    case 1:
+#if defined(__SSE2__)
+      if (bpp == 4) {
+        subRow4(out, in, rowBytes);
+        break;
+      }
+#endif
+      for (size_t i = 0; i < first; ++i) out[i] = in[i];
+      for (size_t i = first; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
+      break;
+    case 2:
+      for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+      break;
+    case 3:
+#if defined(__SSE2__)
+      if (bpp == 4) {
+        averageRow4(out, in, up, rowBytes);
+        break;
+      }
+#endif
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
+      for (size_t i = first; i < rowBytes; ++i) {
+        out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
+      }
+      break;
+    case 4:
+#if defined(__SSE2__)
+      if (bpp == 4) {
+        paethRow4(out, in, up, rowBytes);
+        break;
+      }
+#endif
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+      for (size_t i = first; i < rowBytes; ++i) {
+        out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
+      }
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Rows of rowBytes + 1 bytes (filter byte first) become rows of rowBytes, in the same buffer.
 bool unfilterInPlace(uint8_t* buffer, size_t rowBytes, int height, size_t bpp) {
   const std::vector<uint8_t> zeros(rowBytes, 0);
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = buffer + static_cast<size_t>(y) * (rowBytes + 1);
-    const uint8_t filter = in[0];
-    ++in;
     uint8_t* out = buffer + static_cast<size_t>(y) * rowBytes;
-    const uint8_t* up = y > 0 ? out - rowBytes : zeros.data();
-    const size_t first = bpp < rowBytes ? bpp : rowBytes;
-    switch (filter) {
-      case 0:
-        std::memmove(out, in, rowBytes);
-        break;
-      case 1:
-#if defined(__SSE2__)
-        if (bpp == 4) {
-          subRow4(out, in, rowBytes);
-          break;
-        }
-#endif
-        for (size_t i = 0; i < first; ++i) out[i] = in[i];
-        for (size_t i = first; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
-        break;
-      case 2:
-        if (y == 0) {
-          std::memmove(out, in, rowBytes);
-        } else {
-          for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
-        }
-        break;
-      case 3:
-#if defined(__SSE2__)
-        if (bpp == 4) {
-          averageRow4(out, in, up, rowBytes);
-          break;
-        }
-#endif
-        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
-        for (size_t i = first; i < rowBytes; ++i) {
-          out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
-        }
-        break;
-      case 4:
-#if defined(__SSE2__)
-        if (bpp == 4) {
-          paethRow4(out, in, up, rowBytes);
-          break;
-        }
-#endif
-        for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
-        for (size_t i = first; i < rowBytes; ++i) {
-          out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
-        }
-        break;
-      default:
-        return false;
-    }
+    // Up on the first row is a row of zeros: the same as no filter.
+    const uint8_t filter = y == 0 && in[0] == 2 ? 0 : in[0];
+    if (!unfilterRow(out, in + 1, filter, y > 0 ? out - rowBytes : zeros.data(), rowBytes, bpp)) return false;
   }
   return true;
+}
+
+// The top-left keepWidth x keepHeight pixels of an RGBA image, inflated a band of rows at a time
+// so that neither the rows below nor the columns right of the corner are ever held; the rows
+// below are not even inflated.
+bool decodeCorner(const uint8_t* idat, size_t idatSize, size_t rowBytes, uint32_t keepWidth, uint32_t keepHeight,
+                  std::vector<uint8_t>& rgba) {
+  z_stream stream{};
+  if (idatSize > UINT32_MAX || inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(idat);
+  stream.avail_in = static_cast<uInt>(idatSize);
+  const size_t keptRowBytes = static_cast<size_t>(keepWidth) * 4;
+  // About 256 KB of filtered rows per call: few calls into zlib, little memory.
+  const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, (256 << 10) / (rowBytes + 1)));
+  std::vector<uint8_t> band((rowBytes + 1) * std::min(bandRows, keepHeight));
+  const std::vector<uint8_t> zeros(keptRowBytes, 0);
+  rgba.assign(keptRowBytes * keepHeight, 0);
+  bool ok = true;
+  for (uint32_t y = 0; ok && y < keepHeight;) {
+    const uint32_t rows = std::min(bandRows, keepHeight - y);
+    stream.next_out = band.data();
+    stream.avail_out = static_cast<uInt>((rowBytes + 1) * rows);
+    while (ok && stream.avail_out > 0) {
+      const int result = inflate(&stream, Z_NO_FLUSH);
+      // The stream may end only where the picture does.
+      if ((result != Z_OK && result != Z_STREAM_END) || (result == Z_STREAM_END && stream.avail_out > 0)) ok = false;
+    }
+    for (uint32_t r = 0; ok && r < rows; ++r, ++y) {
+      const uint8_t* in = band.data() + (rowBytes + 1) * r;
+      uint8_t* out = rgba.data() + keptRowBytes * y;
+      ok = unfilterRow(out, in + 1, in[0], y > 0 ? out - keptRowBytes : zeros.data(), keptRowBytes, 4);
+    }
+  }
+  inflateEnd(&stream);
+  return ok;
 }
 
 struct Decompressor {
@@ -158,7 +199,7 @@ struct Decompressor {
 }  // namespace
 
 bool PngDecoder::decodeRGBA8(const uint8_t* data, size_t size, int maxSide, std::vector<uint8_t>& rgba, int& width,
-                             int& height) {
+                             int& height, int keepWidth, int keepHeight) {
   if (data == nullptr || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return false;
   // IHDR comes first: 13 bytes of header.
   size_t at = 8;
@@ -215,6 +256,14 @@ bool PngDecoder::decodeRGBA8(const uint8_t* data, size_t size, int maxSide, std:
   // Deflate cannot expand data more than about 1032 times: a small file whose header claims a
   // huge picture is refused before its pixels are allocated.
   if (filtered / 1032 > idatSize + 64) return false;
+  const uint32_t keptWidth = keepWidth > 0 ? std::min(static_cast<uint32_t>(keepWidth), w) : w;
+  const uint32_t keptHeight = keepHeight > 0 ? std::min(static_cast<uint32_t>(keepHeight), h) : h;
+  if (channels == 4 && (keptWidth < w || keptHeight < h)) {
+    if (!decodeCorner(idat, idatSize, rowBytes, keptWidth, keptHeight, rgba)) return false;
+    width = static_cast<int>(keptWidth);
+    height = static_cast<int>(keptHeight);
+    return true;
+  }
   // RGB rows are widened to RGBA afterwards, so the buffer holds whichever is larger.
   const size_t finalSize = static_cast<size_t>(w) * h * 4;
   rgba.resize(filtered > finalSize ? filtered : finalSize);

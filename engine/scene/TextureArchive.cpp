@@ -1,5 +1,7 @@
 #include "engine/scene/TextureArchive.h"
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -135,7 +137,8 @@ bool TextureArchive::inspect(const uint8_t* data, size_t size, const std::vector
   return true;
 }
 
-bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out) {
+bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out, int keepWidth,
+                            int keepHeight) {
   int checkedWidth = 0, checkedHeight = 0;
   if (!inspect(data, size, key, checkedWidth, checkedHeight)) return false;
   const uint32_t width = static_cast<uint32_t>(checkedWidth);
@@ -149,14 +152,21 @@ bool TextureArchive::decode(const uint8_t* data, size_t size, const std::vector<
     engine::log("TextureArchive: payload does not inflate");
     return false;
   }
+  const int keptWidth = keepWidth > 0 ? std::min(keepWidth, checkedWidth) : checkedWidth;
+  const int keptHeight = keepHeight > 0 ? std::min(keepHeight, checkedHeight) : checkedHeight;
   Image image;
   if (payload == static_cast<uint8_t>(Payload::PNG)) {
-    if (!image.initWithImageData(plain.data(), plain.size()) || image.getWidth() != static_cast<int>(width) ||
-        image.getHeight() != static_cast<int>(height)) {
+    // The PNG's own size is checked against the header before anything is decoded.
+    int pngWidth = 0, pngHeight = 0;
+    if (!Image::readDimensions(plain.data(), plain.size(), pngWidth, pngHeight) ||
+        pngWidth != static_cast<int>(width) || pngHeight != static_cast<int>(height) ||
+        !image.initWithImageData(plain.data(), plain.size(), keptWidth, keptHeight) ||
+        image.getWidth() != keptWidth || image.getHeight() != keptHeight) {
       engine::log("TextureArchive: PNG payload does not match its header");
       return false;
     }
-  } else if (!image.initWithRawData(std::move(plain), static_cast<int>(width), static_cast<int>(height), false)) {
+  } else if (!image.initWithRawData(std::move(plain), static_cast<int>(width), static_cast<int>(height), false) ||
+             !image.cropTo(keptWidth, keptHeight)) {
     return false;
   }
   out = std::move(image);

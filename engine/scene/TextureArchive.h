@@ -42,7 +42,10 @@ class TextureArchive {
 
   // False, with a log line that never shows the key, when the data is not a sound archive or
   // the key does not open it.
-  static bool decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out);
+  // With keepWidth × keepHeight (> 0), `out` is only the picture's top-left corner of that size,
+  // decoded without holding the rest.
+  static bool decode(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, Image& out, int keepWidth = 0,
+                     int keepHeight = 0);
   // Every check decode makes short of inflating (header, lengths, the key's tag), and the picture's
   // size: enough to hand out a texture whose pixels are decoded only when something draws it.
   static bool inspect(const uint8_t* data, size_t size, const std::vector<uint8_t>& key, int& width, int& height);

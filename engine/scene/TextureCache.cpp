@@ -98,10 +98,17 @@ Texture2D* TextureCache::load(const std::string& filename, int usedWidth, int us
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const bool decoded = TextureArchive::isArchive(data, bytes.size()) ? TextureArchive::decode(data, bytes.size(), key, out)
-                                                                     : out.initWithImageData(data, bytes.size());
-    if (!decoded) return false;
+    // The corner kept is known from the header, so the decoder never holds the rest of a sheet
+    // (twice the memory, for a moment, on the workers that decode a round's sheets together).
+    const bool archive = TextureArchive::isArchive(data, bytes.size());
+    int fileWidth = 0, fileHeight = 0;
+    const bool sized = archive ? TextureArchive::inspect(data, bytes.size(), key, fileWidth, fileHeight)
+                               : Image::readDimensions(data, bytes.size(), fileWidth, fileHeight);
     int w = 0, h = 0;
+    if (sized) cropFor(fileWidth, fileHeight, w, h);
+    const bool decoded = archive ? TextureArchive::decode(data, bytes.size(), key, out, w, h)
+                                 : out.initWithImageData(data, bytes.size(), w, h);
+    if (!decoded) return false;
     cropFor(out.getWidth(), out.getHeight(), w, h);
     return out.cropTo(w, h);
   };
@@ -190,8 +197,8 @@ std::string TextureCache::getCachedTextureInfo() const {
   std::string info;
   char line[64];
   for (const auto& entry : m_textures) {
-    std::snprintf(line, sizeof line, " %dx%d refs %u\n", entry.second->getPixelsWide(), entry.second->getPixelsHigh(),
-                  entry.second->getReferenceCount());
+    std::snprintf(line, sizeof line, " %dx%d refs %u%s\n", entry.second->getPixelsWide(), entry.second->getPixelsHigh(),
+                  entry.second->getReferenceCount(), entry.second->peekHandle() != kNoTexture ? " on the renderer" : "");
     info += entry.first + line;
   }
   return info;

@@ -49,7 +49,8 @@ class TextureCache {
   void removeAllTextures();
 
   size_t getTextureCount() const { return m_textures.size(); }
-  // One line per texture: key, pixel size, references (for debugging).
+  // One line per texture: key, pixel size, references, whether the renderer holds its pixels (for
+  // debugging).
   std::string getCachedTextureInfo() const;
 
   // The key that opens keyed texture archives. Never logged.

@@ -34,9 +34,12 @@ class CPuzzleScene : public CKeyResponderLayer {
   static void releaseResources();
   // The sheets and sounds the screen loads, in load order.
   static const char* const SHEETS[6];
-  // Of those, the sheets only a round draws (tiles, result panel): decoded when a round is
-  // triggered rather than at launch.
-  static constexpr const char* ROUND_ONLY_SHEETS[2] = {"ui_gameplay_tile.plist", "ui_play_complete.plist"};
+  // Of those, the sheets only a round draws (tiles, result panel, the play HUD): decoded when a
+  // round is triggered rather than at launch. (The title's game-services dialog borrows two
+  // buttons of the play HUD's sheet; it is decoded when that dialog is first drawn. The board's
+  // background is not one of them: the title's edge pixels are blended over it.)
+  static constexpr const char* ROUND_ONLY_SHEETS[3] = {"ui_gameplay_tile.plist", "ui_play_complete.plist",
+                                                       "ui_gameplay_hud.plist"};
   static bool IsRoundOnlySheet(const std::string& sheet);
   static const char* const PRELOAD_SOUNDS[24];
 

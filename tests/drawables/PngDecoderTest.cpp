@@ -6,7 +6,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Image.h"
@@ -169,4 +171,46 @@ TEST(PngDecoderTest, ATinyFileClaimingAHugePictureIsRefusedBeforeItsPixelsAreAll
   int w = 0, h = 0;
   EXPECT_FALSE(engine::PngDecoder::decodeRGBA8(file.data(), file.size(), engine::Image::kMaxSide, out, w, h));
   EXPECT_LT(out.capacity(), size_t(1) << 20) << "refused without allocating the claimed picture";
+}
+
+// A sheet's texture keeps only the corner its frames use: decoded as a corner, each filter and
+// either colour type gives exactly the whole picture's pixels cut to that corner.
+TEST(PngDecoderTest, ACornerDecodesToTheWholePicturesPixelsCutToIt) {
+  const PngCase files[] = {{"all filters rgba", PNG_ALL_FILTERS, true, 8, false},
+                           {"paeth rgba", PNG_FILTER_PAETH, true, 8, false},
+                           {"average rgba", PNG_FILTER_AVG, true, 8, false},
+                           {"up rgba", PNG_FILTER_UP, true, 8, false},
+                           {"all filters rgb", PNG_ALL_FILTERS, false, 8, false}};
+  const int w = 29, h = 17;
+  struct Corner {
+    int width, height;
+  };
+  const Corner corners[] = {{1, 1}, {5, 4}, {w - 1, h}, {w, h - 3}, {w + 10, h + 10}};
+  for (const PngCase& c : files) {
+    const std::vector<uint8_t> pixels = asRGBA(samplePixels(w, h, c.alpha ? 4 : 3), c.alpha);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(writeWithLibpng(c, w, h, samplePixels(w, h, c.alpha ? 4 : 3), png));
+    for (const Corner& k : corners) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(k.width) + "x" + std::to_string(k.height));
+      const int kw = std::min(k.width, w), kh = std::min(k.height, h);
+      std::vector<uint8_t> expected;
+      for (int y = 0; y < kh; ++y) {
+        expected.insert(expected.end(), pixels.begin() + static_cast<size_t>(y) * w * 4,
+                        pixels.begin() + (static_cast<size_t>(y) * w + kw) * 4);
+      }
+      engine::Image image;
+      ASSERT_TRUE(image.initWithImageData(png.data(), png.size(), k.width, k.height));
+      EXPECT_EQ(image.getWidth(), kw);
+      EXPECT_EQ(image.getHeight(), kh);
+      EXPECT_EQ(image.getData(), expected);
+    }
+  }
+  // A damaged file is refused as a corner too.
+  const PngCase c = {"paeth rgba", PNG_FILTER_PAETH, true, 8, false};
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(writeWithLibpng(c, w, h, samplePixels(w, h, 4), png));
+  png[png.size() / 2] ^= 0x40;
+  std::vector<uint8_t> out;
+  int ow = 0, oh = 0;
+  EXPECT_FALSE(engine::PngDecoder::decodeRGBA8(png.data(), png.size(), engine::Image::kMaxSide, out, ow, oh, 5, 4));
 }
