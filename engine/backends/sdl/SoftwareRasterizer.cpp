@@ -465,6 +465,17 @@ BlendOp blendOpOf(const BlendFunc& blend) {
   return BlendOp::General;
 }
 
+// A span's attributes `pixels` further on, exactly as filling them would have stepped them.
+inline void stepSpan(SpanAttributes& s, ColourMode mode, int pixels) {
+  s.u += s.du * pixels;
+  s.v += s.dv * pixels;
+  if (mode == ColourMode::Varying) {
+    for (int n = 0; n < pixels; ++n) {
+      for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+    }
+  }
+}
+
 // One edge's function at the pixel centres of a row: r(i) = r0 + dx * i, inside where positive
 // (or zero, for the edge that owns its pixel centres). All values are exact in double.
 struct Edge {
@@ -546,7 +557,7 @@ void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_
 
 void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend, const RasterClip* hole) {
+                       const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
   // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
   // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
   // holes in the middle of a fan, no seams drawn twice).
@@ -638,7 +649,16 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
   if (mode == ColourMode::Varying) {
     for (int i = 0; i < 4; ++i) step.dc[i] = static_cast<float>(colourPlanes[i].di);
   }
-  for (int y = minY; y <= maxY; ++y) {
+  // The rows and the part of each row written; the planes above stay anchored at the clip's box.
+  int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
+  if (only != nullptr) {
+    firstY = std::max(minY, only->y0);
+    lastY = std::min(maxY, only->y1 - 1);
+    onlyLo = std::max(0, only->x0 - minX);
+    onlyHi = std::min(width, only->x1 - 1 - minX);
+    if (onlyLo > onlyHi) return;
+  }
+  for (int y = firstY; y <= lastY; ++y) {
     const int j = y - minY;
     int lo = 0, hi = width;
     narrowSpan(ea, ea.start + ea.dy * j, lo, hi);
@@ -655,6 +675,15 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
         s.c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
       }
     }
+    if (lo < onlyLo) {
+      // Stepped to where the written part starts, as the span would have stepped there itself
+      // (texels in whole fixed-point steps, colours one float addition a pixel).
+      const int skip = std::min(onlyLo, hi + 1) - lo;
+      stepSpan(s, mode, skip);
+      lo += skip;
+    }
+    hi = std::min(hi, onlyHi);
+    if (lo > hi) continue;
     uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
     const int count = hi - lo + 1;
     const int spanX0 = minX + lo;
@@ -667,13 +696,7 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     const int before = hole->x0 - spanX0, skip = std::min(count, hole->x1 - spanX0);
     if (before > 0) filler(p, before, s, mode, colourPixel, a.c, texture, blend);
     if (skip >= count) continue;
-    s.u += s.du * skip;
-    s.v += s.dv * skip;
-    if (mode == ColourMode::Varying) {
-      for (int n = 0; n < skip; ++n) {
-        for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
-      }
-    }
+    stepSpan(s, mode, skip);
     filler(p + static_cast<size_t>(skip) * 4, count - skip, s, mode, colourPixel, a.c, texture, blend);
   }
 }
