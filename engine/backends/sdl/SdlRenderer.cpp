@@ -585,33 +585,58 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   x1 = std::min(tex->width - 1, x1);
   y1 = std::min(tex->height - 1, y1);
   if (x0 > x1 || y0 > y1) return false;
-  // Most pictures that are not opaque show it at a corner (a round button moving or growing
-  // asks about a new rectangle every frame): no need to remember those.
-  auto alphaAt = [&](int x, int y) { return tex->rgba[(static_cast<size_t>(y) * tex->width + x) * 4 + 3]; };
-  if (alphaAt(x0, y0) != 255 || alphaAt(x1, y0) != 255 || alphaAt(x0, y1) != 255 || alphaAt(x1, y1) != 255) return false;
-  const OpaqueRegionKey key{handle, tex->version, x0, y0, x1, y1};
+  // The opaque part is looked for in the texels the quad's texture coordinates span (its frame
+  // of a sheet), which stay the same however it moves or grows on the screen: a round button
+  // pulsing on the title, a board tile falling, each is looked at once.
+  const RasterClip frame{std::max(0, static_cast<int>(std::floor(std::min(uLeft, uRight) * tex->width))),
+                         std::max(0, static_cast<int>(std::floor(std::min(vTop, vBottom) * tex->height))),
+                         std::min(tex->width, static_cast<int>(std::ceil(std::max(uLeft, uRight) * tex->width))),
+                         std::min(tex->height, static_cast<int>(std::ceil(std::max(vTop, vBottom) * tex->height)))};
+  if (frame.x0 >= frame.x1 || frame.y0 >= frame.y1) return false;
+  const OpaqueRegionKey key{handle, tex->version, frame.x0, frame.y0, frame.x1, frame.y1};
   auto known = m_opaqueRegions.find(key);
   if (known == m_opaqueRegions.end()) {
     // Old textures' answers are never asked again; keep the table small.
     if (m_opaqueRegions.size() >= 4096) m_opaqueRegions.clear();
-    known = m_opaqueRegions.emplace(key, largestOpaqueRect(*tex, RasterClip{x0, y0, x1 + 1, y1 + 1})).first;
+    known = m_opaqueRegions.emplace(key, largestOpaqueRect(*tex, frame)).first;
   }
   const RasterClip& texels = known->second;
   if (texels.x0 >= texels.x1 || texels.y0 >= texels.y1) return false;
-  if (texels.x0 == x0 && texels.y0 == y0 && texels.x1 == x1 + 1 && texels.y1 == y1 + 1) return true;
+  // Every texel its pixels sample is opaque.
+  if (texels.x0 <= x0 && texels.y0 <= y0 && texels.x1 > x1 && texels.y1 > y1) return true;
   // Only part of it is opaque (a tile's rounded corners, a frame's shadow): the pixels within the
   // clip whose samples all fall among those texels, with a margin for where the rasterizer's rounding and
   // the vertices' snapping to 1/16 pixel may move a sample.
   const float texelsPerPixel = std::max(std::fabs(texelU(1.0f) - texelU(0.0f)), std::fabs(texelV(1.0f) - texelV(0.0f)));
   const float margin = 0.125f + texelsPerPixel / 16.0f;
-  auto sampledWithin = [&](float t, int first, int end) {
-    return std::floor(t - 0.5f - margin) >= static_cast<float>(first) && std::floor(t + 0.5f + margin) < static_cast<float>(end);
+  // Along each axis the texel a pixel samples moves one way, so the pixels whose samples start at
+  // or after the first opaque texel, and those whose samples end before the last, are each a run
+  // from one side: found by halving.
+  auto firstWhere = [](int lo, int hi, auto holds) {  // `holds` false, then true, over [lo, hi)
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (holds(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
   };
-  int px0 = area.x0, px1 = area.x1, py0 = area.y0, py1 = area.y1;
-  while (px0 < px1 && !sampledWithin(texelU(px0 + 0.5f), texels.x0, texels.x1)) ++px0;
-  while (px1 > px0 && !sampledWithin(texelU(px1 - 0.5f), texels.x0, texels.x1)) --px1;
-  while (py0 < py1 && !sampledWithin(texelV(py0 + 0.5f), texels.y0, texels.y1)) ++py0;
-  while (py1 > py0 && !sampledWithin(texelV(py1 - 0.5f), texels.y0, texels.y1)) --py1;
+  auto within = [&](auto texel, int lo, int hi, int first, int end, int& from, int& to) {
+    auto startsInside = [&](int p) { return std::floor(texel(p + 0.5f) - 0.5f - margin) >= static_cast<float>(first); };
+    auto endsInside = [&](int p) { return std::floor(texel(p + 0.5f) + 0.5f + margin) < static_cast<float>(end); };
+    if (texel(1.0f) >= texel(0.0f)) {
+      from = firstWhere(lo, hi, startsInside);
+      to = firstWhere(from, hi, [&](int p) { return !endsInside(p); });
+    } else {
+      from = firstWhere(lo, hi, endsInside);
+      to = firstWhere(from, hi, [&](int p) { return !startsInside(p); });
+    }
+  };
+  int px0 = 0, px1 = 0, py0 = 0, py1 = 0;
+  within(texelU, area.x0, area.x1, texels.x0, texels.x1, px0, px1);
+  within(texelV, area.y0, area.y1, texels.y0, texels.y1, py0, py1);
   // Too small to spare the layers under it much.
   if (px1 - px0 < 16 || py1 - py0 < 8) return false;
   area = RasterClip{px0, py0, px1, py1};
