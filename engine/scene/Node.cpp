@@ -529,13 +529,20 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
   if (!m_visible) return;
   AffineTransform world = getNodeToParentTransform().concat(parentTransform);
   sortAllChildren();
-  // Drawing may not change the tree, but keep the children alive in case it does.
-  std::vector<Node*> children = retainedChildren();
-  size_t i = 0;
-  for (; i < children.size() && children[i]->m_localZOrder < 0; ++i) children[i]->visit(renderer, world);
+  // Drawing may not change the tree, but keep the children alive in case it does. The copies of
+  // every level share one stack, so a frame's visit allocates nothing once it has grown.
+  static thread_local std::vector<Node*> visiting;
+  const size_t first = visiting.size(), end = first + m_children.size();
+  for (Node* child : m_children) {
+    child->retain();
+    visiting.push_back(child);
+  }
+  size_t i = first;
+  for (; i < end && visiting[i]->m_localZOrder < 0; ++i) visiting[i]->visit(renderer, world);
   draw(renderer, world);
-  for (; i < children.size(); ++i) children[i]->visit(renderer, world);
-  releaseAll(children);
+  for (; i < end; ++i) visiting[i]->visit(renderer, world);
+  for (size_t k = first; k < end; ++k) visiting[k]->release();
+  visiting.resize(first);
 }
 
 // --- services --------------------------------------------------------------------------------

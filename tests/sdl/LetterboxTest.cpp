@@ -117,6 +117,66 @@ TEST_F(FrameScalerTest, OnePixelPerPixelCopiesTheFrameAndBarsTakeTheirColour) {
   EXPECT_EQ(FrameScaler::bars(box).size(), 2u);
 }
 
+TEST_F(FrameScalerTest, CopyingOnePixelPerPixelWritesWhatShowingWouldInEveryLayout) {
+  struct Layout {
+    int red, green, blue;
+    uint32_t alpha;
+  } layouts[] = {{16, 8, 0, 0}, {16, 8, 0, 0xFF000000u}, {0, 8, 16, 0}, {0, 8, 16, 0xFF000000u}, {24, 16, 8, 0xFFu}};
+  const int w = 37, h = 21;
+  const std::vector<uint8_t> frame = randomFrame(w, h, 4);
+  const Letterbox box = Letterbox::fit(w, h, w, h);
+  for (const Layout& l : layouts) {
+    std::vector<uint32_t> copied(static_cast<size_t>(w) * h, 0x12345678u), shown = copied;
+    WindowPixels a = pixelsOf(copied, w, h), b = pixelsOf(shown, w, h);
+    for (WindowPixels* out : {&a, &b}) {
+      out->redShift = l.red;
+      out->greenShift = l.green;
+      out->blueShift = l.blue;
+      out->alphaMask = l.alpha;
+    }
+    // A part away from every edge, then the whole frame.
+    for (const RasterClip& area : {RasterClip{3, 2, 30, 19}, RasterClip{0, 0, w, h}}) {
+      FrameScaler::copy(frame.data(), w, area, a);
+      FrameScaler scaler;
+      scaler.show(frame.data(), box, area, b);
+      ASSERT_EQ(copied, shown) << "red at " << l.red << ", area " << area.x0 << "," << area.y0;
+    }
+  }
+}
+
+TEST(FrameAreasTest, JoinedAreasCoverEveryPixelInFewerPiecesForLittleMore) {
+  struct Case {
+    std::vector<RasterClip> areas;
+    size_t pieces;
+  } cases[] = {
+      // Neighbouring tiles' parts of one button: one piece.
+      {{{16, 14, 96, 32}, {96, 14, 121, 32}, {16, 32, 96, 64}, {96, 32, 121, 64}}, 1},
+      // Far apart: kept apart.
+      {{{0, 0, 40, 40}, {600, 900, 640, 940}}, 2},
+      // Two buttons side by side, each in two tiles.
+      {{{0, 100, 60, 132}, {0, 132, 60, 170}, {400, 10, 460, 42}, {400, 42, 460, 60}}, 2},
+      {{}, 0},
+  };
+  for (Case& c : cases) {
+    const std::vector<RasterClip> before = c.areas;
+    FrameScaler::joinAreas(c.areas);
+    EXPECT_EQ(c.areas.size(), c.pieces);
+    long added = 0;
+    for (const RasterClip& r : c.areas) added += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    for (const RasterClip& r : before) added -= static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    EXPECT_LE(added, 2048L * static_cast<long>(before.size()));
+    for (const RasterClip& r : before) {
+      for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+          bool covered = false;
+          for (const RasterClip& j : c.areas) covered = covered || (x >= j.x0 && x < j.x1 && y >= j.y0 && y < j.y1);
+          ASSERT_TRUE(covered) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FrameScalerTest, ShowingOnlyTheChangedPartGivesTheWholeFramesPixels) {
   // Up and down: a change shown through its mapped area alone leaves the window as showing the
   // whole new frame would (the area reaches every window pixel the filter takes it into).

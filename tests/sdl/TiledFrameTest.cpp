@@ -236,6 +236,78 @@ TEST(TiledFrameTest, FramesDrawnInTilesByThreadsMatchFramesDrawnWholeByOne) {
   }
 }
 
+TEST(TiledFrameTest, TilesStartingFromTheirStillLayersMatchFramesDrawnWhole) {
+  // A button wobbles over still layers (a magnified picture, a colour gradient, a panel) under a
+  // still label: the tiles it covers keep their still layers and start from them. Every way those
+  // layers can change must show in the frame it happens, and the wobble over them must stay right.
+  enum Change { kNone, kPanelColour, kPanelHidden, kPanelTexture, kButtonTexture, kPanelMoved, kLabelColour };
+  const Change script[] = {kNone, kNone,          kNone, kNone, kPanelColour, kNone, kNone,  kPanelHidden, kNone,
+                           kNone, kPanelTexture,  kNone, kNone, kButtonTexture, kNone, kNone, kPanelMoved, kNone,
+                           kNone, kLabelColour,   kNone, kNone};
+  struct Scene {
+    std::unique_ptr<SdlRenderer> renderer;
+    TextureHandle backdrop, panel, button, otherButton;
+    explicit Scene(bool fast) : renderer(SdlRenderer::createOffscreen(kWidth, kHeight)) {
+      renderer->setRasterThreads(1);
+      renderer->setReuseUnchangedTiles(fast);
+      renderer->setSkipHiddenPixels(fast);
+      std::vector<uint8_t> bg = gradient(37, 53, 9);
+      for (size_t i = 3; i < bg.size(); i += 4) bg[i] = 255;
+      backdrop = renderer->createTexture(37, 53, PixelFormat::RGBA8888, bg.data());
+      const std::vector<uint8_t> p = gradient(16, 16, 21), b = gradient(24, 24, 5), o = gradient(24, 24, 77);
+      panel = renderer->createTexture(16, 16, PixelFormat::RGBA8888, p.data());
+      button = renderer->createTexture(24, 24, PixelFormat::RGBA8888, b.data());
+      otherButton = renderer->createTexture(24, 24, PixelFormat::RGBA8888, o.data());
+    }
+    std::vector<uint8_t> picture() {
+      std::vector<uint8_t> rgba;
+      int w = 0, h = 0;
+      EXPECT_TRUE(renderer->readScreen(rgba, w, h));
+      return rgba;
+    }
+  };
+  Scene fast(true), whole(false);
+  Color4B panelColour(230, 230, 230, 230), labelColour(40, 40, 90, 200);
+  bool panelMoved = false, otherButton = false;
+  int fromLayers = 0;
+  for (int f = 0; f < static_cast<int>(sizeof script / sizeof script[0]); ++f) {
+    const Change change = script[f];
+    if (change == kPanelColour) panelColour = Color4B(120, 200, 120, 200);
+    if (change == kPanelMoved) panelMoved = true;
+    if (change == kButtonTexture) otherButton = true;
+    if (change == kLabelColour) labelColour = Color4B(90, 10, 10, 255);
+    if (change == kPanelTexture) {
+      const std::vector<uint8_t> p = gradient(16, 16, 60);
+      fast.renderer->updateTexture(fast.panel, 0, 0, 16, 16, p.data());
+      whole.renderer->updateTexture(whole.panel, 0, 0, 16, 16, p.data());
+    }
+    for (Scene* scene : {&fast, &whole}) {
+      SdlRenderer& r = *scene->renderer;
+      r.beginFrame(Color4F(0, 0, 0, 1));
+      r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), scene->backdrop));
+      RenderCommand shade;
+      shade.type = RenderCommandType::Triangles;
+      shade.vertices = {vertex(-20, 40, Color4B(200, 0, 0, 150)), vertex(230, 90, Color4B(0, 180, 0, 90)),
+                        vertex(40, 280, Color4B(0, 0, 160, 200))};
+      r.submit(shade);
+      if (change != kPanelHidden) {
+        const float dx = panelMoved ? 3.0f : 0.0f;
+        r.submit(quad(61.3f + dx, 97.7f, 151.6f + dx, 181.2f, panelColour, scene->panel));
+      }
+      // Scaled about its centre a little more or less each frame, as the title's buttons are.
+      const float half = 30.0f * (1.0f + 0.06f * std::sin(f * 0.9f)), cx = 101.4f, cy = 139.2f;
+      r.submit(quad(cx - half, cy - half * 0.8f, cx + half, cy + half * 0.8f, Color4B(255, 255, 255, 255),
+                    otherButton ? scene->otherButton : scene->button));
+      r.submit(quad(78.5f, 131.0f, 126.5f, 146.5f, labelColour, kNoTexture));
+      r.endFrame();
+    }
+    ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f;
+    fromLayers += fast.renderer->getLastTilesFromKeptLayers();
+  }
+  // The path was taken, on most frames.
+  EXPECT_GT(fromLayers, 20);
+}
+
 TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   auto r = SdlRenderer::createOffscreen(20, 10);
   ASSERT_NE(r, nullptr);
@@ -258,6 +330,37 @@ TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   r->endFrame();
   ASSERT_TRUE(r->readScreen(rgba, w, h));
   EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), std::vector<uint8_t>({0, 255, 0, 255}));
+}
+
+TEST(TiledFrameTest, TexturesDroppedOrChangedMidFrameLeaveWhatIsQueuedAndTheStillTiles) {
+  // A texture dropped after a quad that reads it was queued still shows in that quad, and one that
+  // nothing queued reads may change: neither makes the frame draw its tiles again.
+  enum Case { kDropRead, kChangeUnread };
+  for (Case c : {kDropRead, kChangeUnread}) {
+    auto r = SdlRenderer::createOffscreen(kWidth, kHeight);
+    ASSERT_NE(r, nullptr);
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 255};
+    const TextureHandle left = r->createTexture(1, 1, PixelFormat::RGBA8888, red);
+    const TextureHandle right = r->createTexture(1, 1, PixelFormat::RGBA8888, blue);
+    const TextureHandle unused = r->createTexture(1, 1, PixelFormat::RGBA8888, blue);
+    std::vector<uint8_t> pictures[2];
+    for (int frame = 0; frame < 2; ++frame) {
+      r->beginFrame(Color4F(0, 0, 0, 1));
+      r->submit(quad(0, 0, 100, 300, Color4B(255, 255, 255, 255), left));
+      if (frame == 1) {
+        if (c == kDropRead) r->destroyTexture(left);
+        if (c == kChangeUnread) ASSERT_TRUE(r->updateTexture(unused, 0, 0, 1, 1, green));
+      }
+      r->submit(quad(100, 0, 200, 300, Color4B(255, 255, 255, 255), right));
+      r->endFrame();
+      int w = 0, h = 0;
+      ASSERT_TRUE(r->readScreen(pictures[frame], w, h));
+    }
+    EXPECT_EQ(std::vector<uint8_t>(pictures[1].begin(), pictures[1].begin() + 4), std::vector<uint8_t>({255, 0, 0, 255}))
+        << "case " << c;
+    EXPECT_EQ(pictures[1], pictures[0]) << "case " << c;
+    EXPECT_EQ(r->getLastDrawnTiles(), 0) << "case " << c;
+  }
 }
 
 TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
@@ -420,7 +523,7 @@ TEST(TiledFrameTest, ATriangleWithAHoleLeavesTheHoleAndDrawsEveryOtherPixelAsWit
 
 namespace {
 
-TEST(TiledFrameTest, WithinAChangedTileOnlyTheRowsTheChangeReachesAreDrawnAgain) {
+TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgain) {
   // 64 × 64 pixels in tiles of 16 × 32; a dot one pixel lower each frame over a still background.
   RasterQueue queue(1);
   std::vector<uint8_t> pixels(64 * 64 * 4, 0);
@@ -447,10 +550,10 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyTheRowsTheChangeReachesAreDrawnAgain)
   frame(11);
   ASSERT_EQ(queue.lastDrawnAreas().size(), 1u);
   const RasterClip drawn = queue.lastDrawnAreas()[0];
-  // The tile the dot is in, its whole width, the rows of the dot's old and new place (with a
-  // pixel of margin) and no others.
-  EXPECT_EQ(drawn.x0, 16);
-  EXPECT_EQ(drawn.x1, 32);
+  // Within the tile the dot is in, the box of the dot's old and new place (with a pixel of
+  // margin, two on the right and below) and nothing else.
+  EXPECT_EQ(drawn.x0, 19);
+  EXPECT_EQ(drawn.x1, 26);
   EXPECT_EQ(drawn.y0, 9);
   EXPECT_EQ(drawn.y1, 17);
   frame(11);

@@ -212,6 +212,69 @@ void FrameScaler::showRow(const uint8_t* frameRgba, int oy, int x0, int x1, uint
   }
 }
 
+void FrameScaler::copy(const uint8_t* frameRgba, int frameWidth, const RasterClip& area, const WindowPixels& out) {
+  const int x0 = std::max(0, area.x0), x1 = std::min({area.x1, out.width, frameWidth});
+  const int y0 = std::max(0, area.y0), y1 = std::min(area.y1, out.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool xrgb = out.redShift == 16 && out.greenShift == 8 && out.blueShift == 0;
+  const bool xbgr = out.redShift == 0 && out.greenShift == 8 && out.blueShift == 16;
+  const uint32_t alpha = out.alphaMask;
+  const int count = x1 - x0;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* from = reinterpret_cast<const uint32_t*>(frameRgba) + static_cast<size_t>(y) * frameWidth + x0;
+    uint32_t* to = reinterpret_cast<uint32_t*>(out.pixels + static_cast<size_t>(y) * out.pitch) + x0;
+    if (xrgb) {
+      int i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: red and blue trade places, green stays, alpha becomes the mask.
+      const __m128i middle = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF), set = _mm_set1_epi32(static_cast<int>(alpha));
+      for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i swapped = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, middle), _mm_slli_epi32(_mm_and_si128(v, low), 16)),
+                                             _mm_and_si128(_mm_srli_epi32(v, 16), low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(swapped, set));
+      }
+#endif
+      for (; i < count; ++i) {
+        const uint32_t v = from[i];
+        to[i] = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | alpha;
+      }
+    } else if (xbgr) {
+      for (int i = 0; i < count; ++i) to[i] = (from[i] & 0x00FFFFFFu) | alpha;
+    } else {
+      for (int i = 0; i < count; ++i) {
+        const uint32_t v = from[i];
+        to[i] = (v & 0xFFu) << out.redShift | ((v >> 8) & 0xFFu) << out.greenShift | ((v >> 16) & 0xFFu) << out.blueShift |
+                alpha;
+      }
+    }
+  }
+}
+
+void FrameScaler::joinAreas(std::vector<RasterClip>& areas) {
+  // A piece costs about as much as this many pixels more to copy (a call, a request to the
+  // window system).
+  constexpr long kPieceCost = 2048;
+  auto size = [](const RasterClip& r) { return static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  bool joined = true;
+  while (joined && areas.size() > 1) {
+    joined = false;
+    for (size_t i = 0; i < areas.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const RasterClip& a = areas[i];
+        const RasterClip& b = areas[j];
+        const RasterClip both{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        if (size(both) <= size(a) + size(b) + kPieceCost) {
+          areas[i] = both;
+          areas.erase(areas.begin() + static_cast<long>(j));
+          joined = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
 std::vector<RasterClip> FrameScaler::bars(const Letterbox& box) {
   std::vector<RasterClip> rects;
   auto add = [&](int x0, int y0, int x1, int y1) {

@@ -24,6 +24,12 @@ class FrameScaler {
  public:
   // Writes `area` (window pixels, within the picture) of the scaled frame.
   void show(const uint8_t* frameRgba, const Letterbox& box, const RasterClip& area, const WindowPixels& out);
+  // Writes `area` of a frame shown one pixel per pixel at the window's top left: only the bytes
+  // moved into the window's layout.
+  static void copy(const uint8_t* frameRgba, int frameWidth, const RasterClip& area, const WindowPixels& out);
+  // Joins rectangles (in place) where one rectangle around two costs little more than both: fewer
+  // pieces to convert and hand to the window, for a few pixels more.
+  static void joinAreas(std::vector<RasterClip>& areas);
   // Fills every window pixel outside the picture with the colour (RGB bytes).
   static void fillBars(const Letterbox& box, const uint8_t colour[3], const WindowPixels& out);
   // The bars as window rectangles (none, two or four sides' worth), for updating the window.

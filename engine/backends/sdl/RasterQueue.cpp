@@ -82,6 +82,13 @@ void RasterQueue::discard() {
   m_clearPending = false;
 }
 
+bool RasterQueue::samples(const uint8_t* textureRgba) const {
+  for (const Batch& batch : m_batches) {
+    if (batch.textured && batch.count > 0 && batch.texture.rgba == textureRgba) return true;
+  }
+  return false;
+}
+
 void RasterQueue::beginBatch(const RasterClip& clip, const RasterTexture* texture, const BlendFunc& blend) {
   Batch batch;
   batch.clip = clip;
@@ -132,6 +139,7 @@ void RasterQueue::markLastPairOpaque(const RasterClip& opaque) {
 void RasterQueue::layOutTiles(const RasterSurface& surface) {
   if (surface.width != m_surface.width || surface.height != m_surface.height || surface.rgba != m_surface.rgba) {
     m_previousTiles.clear();
+    m_layers.clear();
   }
   m_surface = surface;
   // Eight columns and rows of 32 pixels: small enough that a little animation redraws little,
@@ -158,42 +166,51 @@ void RasterQueue::layOutTiles(const RasterSurface& surface) {
 void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   if (empty()) return;
   layOutTiles(surface);
+  hashTiles();
   // Which tiles need drawing: all of them, or (for a whole frame) those whose content differs
   // from what they hold.
   const bool reuse = m_reuseTiles && frameComplete && m_clearPending;
   m_tileDrawn.assign(static_cast<size_t>(m_tileCount), 0);
+  m_tileAreas.resize(static_cast<size_t>(m_tileCount));
   m_dirtyTiles.clear();
+  m_common.clear();
   if (reuse) {
     if (m_previousTiles.size() != static_cast<size_t>(m_tileCount)) m_previousTiles.assign(static_cast<size_t>(m_tileCount), 0);
-    hashTiles();
-    m_tileAreas.resize(static_cast<size_t>(m_tileCount));
     const bool entriesKnown = m_previousEntryStart.size() == static_cast<size_t>(m_tileCount) + 1;
     for (int tile = 0; tile < m_tileCount; ++tile) {
       const uint64_t hash = m_tileHashes[static_cast<size_t>(tile)] | 1u;  // never the "nothing yet" mark
       uint64_t& held = m_previousTiles[static_cast<size_t>(tile)];
       if (held == hash) continue;
       const RasterClip whole = tileArea(tile);
-      m_tileAreas[static_cast<size_t>(tile)] = held != 0 && entriesKnown ? changedArea(tile, whole) : whole;
+      uint32_t common = 0;
+      m_tileAreas[static_cast<size_t>(tile)] = held != 0 && entriesKnown ? changedArea(tile, whole, common) : whole;
       held = hash;
       m_dirtyTiles.push_back(tile);
+      m_common.push_back(common);
     }
-    m_previousEntries.swap(m_entries);
-    m_previousEntryStart.swap(m_entryStart);
   } else {
     m_previousTiles.clear();
     m_previousEntryStart.clear();
-    m_tileAreas.resize(static_cast<size_t>(m_tileCount));
     for (int tile = 0; tile < m_tileCount; ++tile) {
       m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
       m_dirtyTiles.push_back(tile);
     }
   }
-  for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
-  m_nextTile.store(0);
   // Sharing a frame makes it ready sooner but costs more CPU in all (waking the threads, setting
   // triangles up in more tiles): an idle screen's few changed tiles are drawn on this thread.
   const size_t worthSharing = static_cast<size_t>(std::max(12, m_tileCount / 4));
-  if (!m_workers.empty() && m_dirtyTiles.size() >= worthSharing) {
+  const bool shared = !m_workers.empty() && m_dirtyTiles.size() >= worthSharing;
+  m_plans.assign(static_cast<size_t>(m_tileCount), TilePlan());
+  m_tilesFromLayers = 0;
+  if (reuse && m_dirtyTiles.size() < worthSharing) {
+    planLayers(m_common);
+  } else if (!m_layers.empty() && m_dirtyTiles.size() == static_cast<size_t>(m_tileCount)) {
+    // Everything changed (a new screen, a fade): the kept layers are of no more use.
+    m_layers.clear();
+  }
+  for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
+  m_nextTile.store(0);
+  if (shared) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       ++m_generation;
@@ -206,7 +223,53 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   } else {
     drawTiles();
   }
+  if (reuse) {
+    m_previousEntries.swap(m_entries);
+    m_previousEntryStart.swap(m_entryStart);
+  }
   discard();
+}
+
+uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
+  const TileEntry* e = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
+  uint64_t h = 0x510E527FADE682D1ull;
+  for (uint32_t i = 0; i < entries; ++i) h = mix(h, e[i].hash);
+  return h;
+}
+
+void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
+  // At most this many tiles keep layers (each holds a tile's pixels): enough for the few
+  // animations of a still screen, never a whole frame's worth.
+  constexpr size_t kMaxKeptTiles = 48;
+  if (m_layers.size() != static_cast<size_t>(m_tileCount)) m_layers.assign(static_cast<size_t>(m_tileCount), TileLayers());
+  size_t kept = 0;
+  for (const TileLayers& layers : m_layers) kept += layers.pixels.empty() ? 0 : 1;
+  const size_t tilePixels = static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight);
+  for (size_t d = 0; d < m_dirtyTiles.size(); ++d) {
+    const int tile = m_dirtyTiles[d];
+    TileLayers& layers = m_layers[static_cast<size_t>(tile)];
+    TilePlan& plan = m_plans[static_cast<size_t>(tile)];
+    const uint32_t count = m_entryStart[static_cast<size_t>(tile) + 1] - m_entryStart[static_cast<size_t>(tile)];
+    const uint32_t stayed = common[d];
+    if (layers.entries > 0 && layers.entries <= count && prefixHash(tile, layers.entries) == layers.prefix) {
+      plan.restoreFrom = layers.entries;
+      ++m_tilesFromLayers;
+    } else {
+      layers.entries = 0;
+      // Layers are kept once the same ones stayed at two changes in a row (more than the clear,
+      // and not all of them): something moves over a still picture there.
+      if (stayed >= 2 && stayed < count && stayed == layers.candidate && (!layers.pixels.empty() || kept < kMaxKeptTiles)) {
+        if (layers.pixels.empty()) ++kept;
+        layers.pixels.resize(tilePixels);
+        layers.entries = stayed;
+        layers.prefix = prefixHash(tile, stayed);
+        plan.keepAt = stayed;
+        // Drawn whole this once, so that the layers are whole.
+        m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+      }
+    }
+    layers.candidate = stayed;
+  }
 }
 
 void RasterQueue::workerLoop() {
@@ -241,7 +304,7 @@ RasterClip RasterQueue::tileArea(int tile) const {
                     std::min(m_surface.height, (row + 1) * m_tileHeight)};
 }
 
-RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole) const {
+RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole, uint32_t& common) const {
   // The entries both frames share at the start and at the end draw the same pixels in the same
   // order; a pixel that none of the others (old or new) can reach comes out as it was.
   const TileEntry* before = m_previousEntries.data() + m_previousEntryStart[static_cast<size_t>(tile)];
@@ -250,6 +313,7 @@ RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole) const {
   size_t nowCount = m_entryStart[static_cast<size_t>(tile) + 1] - m_entryStart[static_cast<size_t>(tile)];
   size_t first = 0;
   while (first < beforeCount && first < nowCount && before[first].hash == now[first].hash) ++first;
+  common = static_cast<uint32_t>(first);
   while (beforeCount > first && nowCount > first && before[beforeCount - 1].hash == now[nowCount - 1].hash) {
     --beforeCount;
     --nowCount;
@@ -269,10 +333,6 @@ RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole) const {
   changed.y1 = std::min(changed.y1, whole.y1);
   // Nothing told apart (it cannot be, with different hashes): draw it all.
   if (changed.x0 >= changed.x1 || changed.y0 >= changed.y1) return whole;
-  // Whole rows of the tile: a span's colours and texels are stepped from where the tile's row
-  // starts, so starting it elsewhere could round a pixel otherwise than a whole frame would.
-  changed.x0 = whole.x0;
-  changed.x1 = whole.x1;
   return changed;
 }
 
@@ -320,8 +380,11 @@ void RasterQueue::hashTiles() {
   m_entries.resize(total);
   std::vector<uint32_t>& fill = m_fillCursor;
   fill.assign(m_entryStart.begin(), m_entryStart.end() - 1);
-  for (int tile = 0; tile < m_tileCount; ++tile) m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{start, tileArea(tile)};
-  for (const Batch& batch : m_batches) {
+  for (int tile = 0; tile < m_tileCount; ++tile) {
+    m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{start, tileArea(tile), kClearEntry, 0};
+  }
+  for (size_t b = 0; b < m_batches.size(); ++b) {
+    const Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
       if (info.row1 < info.row0 || info.column1 < info.column0) continue;
@@ -332,7 +395,7 @@ void RasterQueue::hashTiles() {
           const size_t tile = static_cast<size_t>(row * m_columns + column);
           uint64_t& h = m_tileHashes[tile];
           h = mix(mix(h, batch.hash), info.hash);
-          m_entries[fill[tile]++] = TileEntry{hash, reach};
+          m_entries[fill[tile]++] = TileEntry{hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
         }
       }
     }
@@ -350,57 +413,84 @@ RasterClip RasterQueue::reachOf(size_t triangle) const {
 }
 
 void RasterQueue::drawTile(int tile) {
-  const int column = tile % m_columns, row = tile / m_columns;
   const RasterClip area = m_tileAreas[static_cast<size_t>(tile)];
-  auto touches = [&](const TriangleInfo& info) {
-    return column >= info.column0 && column <= info.column1 && row >= info.row0 && row <= info.row1;
-  };
-  // From the last triangle back: each one's pixels under an opaque pair drawn after it (the
-  // largest such part of the tile) are painted over anyway and are left out. The last pair that
-  // covers the whole tile hides everything before it, the clear too.
+  const uint32_t count = m_entryStart[static_cast<size_t>(tile) + 1] - m_entryStart[static_cast<size_t>(tile)];
+  const TilePlan plan = m_plans.empty() ? TilePlan() : m_plans[static_cast<size_t>(tile)];
+  const RasterClip whole = tileArea(tile);
+  const int width = whole.x1 - whole.x0;
+  if (plan.restoreFrom > 0) {
+    // The still layers as they were kept, then what lies over them.
+    const uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
+    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
+    for (int y = area.y0; y < area.y1; ++y) {
+      std::memcpy(m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + area.x0) * 4,
+                  kept + static_cast<size_t>(y - whole.y0) * width + (area.x0 - whole.x0), bytes);
+    }
+    drawEntries(tile, plan.restoreFrom, count, area);
+  } else if (plan.keepAt > 0) {
+    drawEntries(tile, 0, plan.keepAt, whole);
+    uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
+    for (int y = whole.y0; y < whole.y1; ++y) {
+      std::memcpy(kept + static_cast<size_t>(y - whole.y0) * width,
+                  m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + whole.x0) * 4, static_cast<size_t>(width) * 4);
+    }
+    drawEntries(tile, plan.keepAt, count, whole);
+  } else {
+    drawEntries(tile, 0, count, area);
+  }
+}
+
+void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area) {
+  const TileEntry* entries = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
+  const RasterClip whole = tileArea(tile);
+  const bool part = area.x0 != whole.x0 || area.y0 != whole.y0 || area.x1 != whole.x1 || area.y1 != whole.y1;
+  // From the last entry back: each one's pixels under an opaque pair drawn after it (the largest
+  // such part of the area) are painted over anyway and are left out. The last pair that covers
+  // the whole area hides everything before it, the clear too.
   struct Step {
-    uint32_t batch, triangle;
+    uint32_t entry;
     RasterClip hole;  // empty: none
   };
   thread_local std::vector<Step> steps;
   steps.clear();
   RasterClip hole{0, 0, 0, 0};
   int64_t holeSize = 0;
-  bool hidden = false;
-  for (size_t b = m_batches.size(); b-- > 0 && !hidden;) {
-    const Batch& batch = m_batches[b];
-    if (batch.clip.x0 >= area.x1 || batch.clip.x1 <= area.x0 || batch.clip.y0 >= area.y1 || batch.clip.y1 <= area.y0) {
+  for (uint32_t i = to; i-- > from;) {
+    const TileEntry& entry = entries[i];
+    if (entry.triangle == kClearEntry) {
+      steps.push_back(Step{i, hole});
       continue;
     }
-    for (size_t t = batch.first + batch.count; t-- > batch.first;) {
-      const TriangleInfo& info = m_triangles[t];
-      if (!touches(info)) continue;
-      steps.push_back(Step{static_cast<uint32_t>(b), static_cast<uint32_t>(t), hole});
-      if (!info.opensOpaquePair) continue;
-      const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
-                         std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
-      if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
-      if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) {
-        hidden = true;
-        break;
-      }
-      const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
-      if (size > holeSize) {
-        hole = o;
-        holeSize = size;
-      }
+    const RasterClip& clip = m_batches[entry.batch].clip;
+    if (clip.x0 >= area.x1 || clip.x1 <= area.x0 || clip.y0 >= area.y1 || clip.y1 <= area.y0) continue;
+    steps.push_back(Step{i, hole});
+    const TriangleInfo& info = m_triangles[entry.triangle];
+    if (!info.opensOpaquePair) continue;
+    const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
+                       std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
+    if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
+    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) break;
+    const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
+    if (size > holeSize) {
+      hole = o;
+      holeSize = size;
     }
   }
-  if (m_clearPending && !hidden) fillRect(m_surface, area, m_clearColour, holeSize > 0 ? &hole : nullptr);
-  for (size_t i = steps.size(); i-- > 0;) {
-    const Step& step = steps[i];
-    const Batch& batch = m_batches[step.batch];
-    const RasterClip clip{std::max(batch.clip.x0, area.x0), std::max(batch.clip.y0, area.y0),
-                          std::min(batch.clip.x1, area.x1), std::min(batch.clip.y1, area.y1)};
-    const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
-    const RasterVertex* v = &m_vertices[static_cast<size_t>(step.triangle) * 3];
-    const bool holed = step.hole.x0 < step.hole.x1;
-    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], texture, batch.blend, holed ? &step.hole : nullptr);
+  for (size_t k = steps.size(); k-- > 0;) {
+    const Step& step = steps[k];
+    const TileEntry& entry = entries[step.entry];
+    const RasterClip* holed = step.hole.x0 < step.hole.x1 ? &step.hole : nullptr;
+    if (entry.triangle == kClearEntry) {
+      if (m_clearPending) fillRect(m_surface, area, m_clearColour, holed);
+      continue;
+    }
+    const Batch& batch = m_batches[entry.batch];
+    // The tile's part of the batch's clip anchors the spans, as when the tile is drawn whole.
+    const RasterClip clip{std::max(batch.clip.x0, whole.x0), std::max(batch.clip.y0, whole.y0),
+                          std::min(batch.clip.x1, whole.x1), std::min(batch.clip.y1, whole.y1)};
+    const RasterVertex* v = &m_vertices[static_cast<size_t>(entry.triangle) * 3];
+    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], batch.textured ? &batch.texture : nullptr, batch.blend, holed,
+                      part ? &area : nullptr);
   }
 }
 

@@ -6,8 +6,9 @@
 //
 // A tile whose triangles, textures and clear colour are exactly those of the last frame already
 // holds its pixels and is left alone: an idle screen with one small animation costs that
-// animation, not the whole screen. Within a tile that changed, only the rows the changed
-// triangles could reach (in their old and new places) are drawn again.
+// animation, not the whole screen. Within a tile that changed, only the rectangle the changed
+// triangles could reach (in their old and new places) is drawn again; and where something moves
+// over layers that stay, the tile keeps a copy of those layers and starts from it.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -42,6 +43,8 @@ class RasterQueue {
   void markLastPairOpaque(const RasterClip& opaque);
 
   bool empty() const { return m_batches.empty() && !m_clearPending; }
+  // Whether a queued triangle reads the texture whose pixels are these.
+  bool samples(const uint8_t* textureRgba) const;
   // Draws everything queued into the surface and empties the queue. `frameComplete` says the
   // queue holds a whole frame from its clear on; only such a flush may keep tiles of the last
   // one (a part of a frame drawn early, because a texture was about to change, redraws all).
@@ -57,6 +60,8 @@ class RasterQueue {
   // Tiles the last flush drew and of how many (for statistics and tests).
   int lastDrawnTiles() const { return static_cast<int>(m_dirtyTiles.size()); }
   int lastTileCount() const { return m_tileCount; }
+  // Of the tiles the last flush drew, those that started from their kept still layers.
+  int lastTilesFromKeptLayers() const { return m_tilesFromLayers; }
   // The pixel rectangles the last flush drew (parts of tiles, or whole ones with neighbours in a
   // row joined).
   std::vector<RasterClip> lastDrawnAreas() const;
@@ -78,16 +83,39 @@ class RasterQueue {
     RasterClip opaque;
   };
 
-  // What a tile is drawn from, in order, for telling which of its pixels changed: the clear
-  // first, then each triangle that may touch it, with the pixels it may reach.
+  // What a tile is drawn from, in order: the clear first, then each triangle that may touch it,
+  // with the pixels it may reach (for telling which of the tile's pixels changed).
+  static constexpr uint32_t kClearEntry = 0xFFFFFFFFu;
   struct TileEntry {
     uint64_t hash;
     RasterClip reach;
+    uint32_t triangle;  // into m_triangles; kClearEntry for the clear
+    uint32_t batch;
+  };
+  // A tile's pixels as they were after its first `entries` entries were drawn, for a tile whose
+  // lower layers stay while something above them moves: it starts from these instead of drawing
+  // those layers again.
+  struct TileLayers {
+    uint32_t entries = 0;  // 0: holds nothing
+    uint64_t prefix = 0;   // the hash of those entries
+    uint32_t candidate = 0;  // how many leading entries stayed at the tile's last change
+    std::vector<uint32_t> pixels;  // the whole tile, row after row
+  };
+  // How a dirty tile is drawn this flush.
+  struct TilePlan {
+    uint32_t restoreFrom = 0;  // > 0: from its kept layers, then its entries from this one on
+    uint32_t keepAt = 0;       // > 0: drawn whole, its layers kept after this many entries
   };
 
   void layOutTiles(const RasterSurface& surface);
-  // The part of a tile whose pixels may differ from what it holds (the whole tile when unknown).
-  RasterClip changedArea(int tile, const RasterClip& whole) const;
+  // The part of a tile whose pixels may differ from what it holds; `common` is set to how many of
+  // its leading entries are the same as last time.
+  RasterClip changedArea(int tile, const RasterClip& whole, uint32_t& common) const;
+  uint64_t prefixHash(int tile, uint32_t entries) const;
+  // Decides, for the tiles to draw, which start from kept layers and which keep theirs.
+  void planLayers(const std::vector<uint32_t>& common);
+  // Draws entries [from, to) of a tile into `area` of it (the tile's own clip anchors every span).
+  void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area);
   RasterClip tileArea(int tile) const;
   // The pixels a queued triangle may reach.
   RasterClip reachOf(size_t triangle) const;
@@ -118,6 +146,10 @@ class RasterQueue {
   std::vector<TileEntry> m_entries, m_previousEntries;
   std::vector<uint32_t> m_entryStart, m_previousEntryStart;
   std::vector<uint32_t> m_fillCursor;
+  std::vector<TileLayers> m_layers;  // per tile
+  std::vector<TilePlan> m_plans;     // per tile, for this flush
+  std::vector<uint32_t> m_common;    // per dirty tile, for this flush
+  int m_tilesFromLayers = 0;
 
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;

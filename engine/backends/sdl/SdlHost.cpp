@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -313,9 +315,9 @@ int SdlHost::loop() {
     }
     int due = static_cast<int>(std::floor(accumulator / step));
     if (due <= 0) {
-      // Sleep until the next step is due (whole milliseconds, at least one).
-      const double wait = (step - accumulator) * 1000.0;
-      SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(wait))));
+      // Sleep until the next step is due, to the microsecond: one wake-up a frame (whole
+      // milliseconds would wake early and sleep again, looking at the events twice).
+      std::this_thread::sleep_for(std::chrono::duration<double>(step - accumulator));
       continue;
     }
     if (due > kMaxCatchUpSteps) {

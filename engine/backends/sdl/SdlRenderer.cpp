@@ -118,6 +118,20 @@ void toBytes(const Color4F& color, uint8_t* px) {
   px[3] = toByte(color.a);
 }
 
+// A 32-bit window surface's pixels and their layout.
+WindowPixels windowPixelsOf(SDL_Surface* surface) {
+  WindowPixels out;
+  out.pixels = static_cast<uint8_t*>(surface->pixels);
+  out.pitch = surface->pitch;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.redShift = surface->format->Rshift;
+  out.greenShift = surface->format->Gshift;
+  out.blueShift = surface->format->Bshift;
+  out.alphaMask = surface->format->Amask;
+  return out;
+}
+
 void fill(SdlRenderer::Bitmap& bitmap, const Color4F& color) {
   uint8_t px[4];
   toBytes(color, px);
@@ -237,6 +251,7 @@ void SdlRenderer::flushScreen() {
   // Part of a frame drawn early: the whole frame is drawn and shown.
   m_screenQueue->flush(surfaceOf(m_screen), false);
   m_partialFrame = true;
+  m_retired.clear();
 }
 
 void SdlRenderer::setBarColour(uint8_t r, uint8_t g, uint8_t b) {
@@ -272,19 +287,26 @@ void SdlRenderer::presentToWindow() {
     changed.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
   } else {
     changed = m_screenQueue->lastDrawnAreas();
+    FrameScaler::joinAreas(changed);
   }
   if (changed.empty()) return;  // the window already shows this frame
-  std::vector<SDL_Rect> rects;
-  rects.reserve(changed.size());
-  const int bytes = surface->format->BytesPerPixel;
+  std::vector<SDL_Rect>& rects = m_windowRects;
+  rects.clear();
+  const SDL_PixelFormat* format = surface->format;
+  const int bytes = format->BytesPerPixel;
+  const WindowPixels out = windowPixelsOf(surface);
   for (const RasterClip& area : changed) {
     const int w = area.x1 - area.x0, h = area.y1 - area.y0;
-    const uint8_t* from = m_screen.rgba.data() + (static_cast<size_t>(area.y0) * m_screen.width + area.x0) * 4;
-    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
-                  static_cast<size_t>(area.x0) * bytes;
-    if (SDL_ConvertPixels(w, h, kRgbaFormat, from, m_screen.width * 4, surface->format->format, to, surface->pitch) != 0) {
-      warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
-      return;
+    if (bytes == 4) {
+      FrameScaler::copy(m_screen.rgba.data(), m_screen.width, area, out);
+    } else {
+      const uint8_t* from = m_screen.rgba.data() + (static_cast<size_t>(area.y0) * m_screen.width + area.x0) * 4;
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
+                    static_cast<size_t>(area.x0) * bytes;
+      if (SDL_ConvertPixels(w, h, kRgbaFormat, from, m_screen.width * 4, format->format, to, surface->pitch) != 0) {
+        warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
+        return;
+      }
     }
     rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
   }
@@ -297,23 +319,16 @@ void SdlRenderer::presentScaled(SDL_Surface* surface, bool whole) {
   if (whole) {
     areas.push_back(RasterClip{box.x, box.y, box.x + box.width, box.y + box.height});
   } else {
-    for (const RasterClip& changed : m_screenQueue->lastDrawnAreas()) areas.push_back(box.frameAreaToOutput(changed));
+    std::vector<RasterClip> changed = m_screenQueue->lastDrawnAreas();
+    FrameScaler::joinAreas(changed);
+    for (const RasterClip& area : changed) areas.push_back(box.frameAreaToOutput(area));
   }
   if (areas.empty() && !whole) return;
   // Straight into the window's pixels when they are 32-bit; else through a scaled RGBA copy.
   const SDL_PixelFormat* format = surface->format;
   const bool direct = format->BytesPerPixel == 4;
-  WindowPixels out;
-  out.width = surface->w;
-  out.height = surface->h;
-  if (direct) {
-    out.pixels = static_cast<uint8_t*>(surface->pixels);
-    out.pitch = surface->pitch;
-    out.redShift = format->Rshift;
-    out.greenShift = format->Gshift;
-    out.blueShift = format->Bshift;
-    out.alphaMask = format->Amask;
-  } else {
+  WindowPixels out = windowPixelsOf(surface);
+  if (!direct) {
     m_scaledScratch.resize(static_cast<size_t>(surface->w) * surface->h * 4);
     out.pixels = m_scaledScratch.data();
     out.pitch = surface->w * 4;
@@ -375,9 +390,12 @@ int SdlRenderer::getLastDrawnTiles() const { return m_screenQueue->lastDrawnTile
 
 int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
+int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->lastTilesFromKeptLayers(); }
+
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
+  m_retired.clear();
   const auto showStart = std::chrono::steady_clock::now();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
@@ -567,6 +585,10 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
   x1 = std::min(tex->width - 1, x1);
   y1 = std::min(tex->height - 1, y1);
   if (x0 > x1 || y0 > y1) return false;
+  // Most pictures that are not opaque show it at a corner (a round button moving or growing
+  // asks about a new rectangle every frame): no need to remember those.
+  auto alphaAt = [&](int x, int y) { return tex->rgba[(static_cast<size_t>(y) * tex->width + x) * 4 + 3]; };
+  if (alphaAt(x0, y0) != 255 || alphaAt(x1, y0) != 255 || alphaAt(x0, y1) != 255 || alphaAt(x1, y1) != 255) return false;
   const OpaqueRegionKey key{handle, tex->version, x0, y0, x1, y1};
   auto known = m_opaqueRegions.find(key);
   if (known == m_opaqueRegions.end()) {
@@ -638,8 +660,8 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
       x + width > bitmap->width || y + height > bitmap->height) {
     return false;
   }
-  // Queued screen triangles may read the old pixels.
-  flushScreen();
+  // Queued screen triangles that read the old pixels are drawn with them first.
+  if (m_screenQueue->samples(bitmap->rgba.data())) flushScreen();
   ++bitmap->version;
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   for (int row = 0; row < height; ++row) {
@@ -651,8 +673,12 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
 
 void SdlRenderer::destroyTexture(TextureHandle texture) {
   if (texture == m_activeTarget) endRenderTarget();
-  flushScreen();
-  m_textures.erase(texture);
+  auto it = m_textures.find(texture);
+  if (it == m_textures.end()) return;
+  // Queued screen triangles that read it keep its pixels until they are drawn; drawing them now
+  // would cost the whole frame drawn twice (a label whose text changed drops its old texture).
+  if (m_screenQueue->samples(it->second->rgba.data())) m_retired.push_back(std::move(it->second));
+  m_textures.erase(it);
 }
 
 void SdlRenderer::setTextureParameters(TextureHandle texture, const TextureParameters& params) {
@@ -666,8 +692,8 @@ bool SdlRenderer::beginRenderTarget(TextureHandle target, const Rect& viewport, 
   if (bitmap == nullptr || m_activeTarget != kNoTexture || viewport.size.width <= 0 || viewport.size.height <= 0) {
     return false;
   }
-  // The screen so far is drawn before the target changes under it.
-  flushScreen();
+  // What the screen so far reads of the target is drawn before the target changes.
+  if (m_screenQueue->samples(bitmap->rgba.data())) flushScreen();
   ++bitmap->version;
   m_activeTarget = target;
   m_screenClipStack.swap(m_clipStack);

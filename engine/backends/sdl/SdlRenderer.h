@@ -18,6 +18,7 @@
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/render/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -85,6 +86,8 @@ class SdlRenderer : public Renderer {
   // Of the last frame: tiles drawn and tiles in all.
   int getLastDrawnTiles() const;
   int getTileCount() const;
+  // Of the tiles the last frame drew, those that started from still layers they kept.
+  int getLastTilesFromKeptLayers() const;
 
   size_t getTextureCount() const { return m_textures.size(); }
   // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
@@ -125,6 +128,7 @@ class SdlRenderer : public Renderer {
   Letterbox m_letterbox;
   FrameScaler m_scaler;
   std::vector<uint8_t> m_scaledScratch;  // for windows whose pixels are not 32-bit
+  std::vector<SDL_Rect> m_windowRects;    // what the last frame updated in the window
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
   Bitmap m_screen;
@@ -143,6 +147,8 @@ class SdlRenderer : public Renderer {
   float m_sceneHeight = 0.0f;
 
   std::map<TextureHandle, std::unique_ptr<Bitmap>> m_textures;
+  // Textures destroyed while queued screen triangles still read them, freed once those are drawn.
+  std::vector<std::unique_ptr<Bitmap>> m_retired;
   TextureHandle m_nextTexture = 1;
 
   // Where world coordinates land: the current output (screen or target) in pixels and the world

@@ -41,10 +41,13 @@ struct RasterClip {
 
 // Fills one triangle into `surface` within `clip` (which must lie inside the surface). `texture`
 // may be null (colour only). Pixels inside `hole` (when given) are left as they are: something
-// opaque drawn later covers them. Every other pixel comes out exactly as without the hole.
+// opaque drawn later covers them. Every other pixel comes out exactly as without the hole. With
+// `only`, just the pixels inside that rectangle are written, each exactly as the fill within `clip`
+// alone would write it (where a span's colours and texels start and how they step is still
+// reckoned from `clip`): a part of a picture can be drawn again alone.
 void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend, const RasterClip* hole = nullptr);
+                       const BlendFunc& blend, const RasterClip* hole = nullptr, const RasterClip* only = nullptr);
 
 // Whether the common cases (bilinear texels over with premultiplied alpha, one see-through colour
 // laid over) may use the CPU's vector unit where it has one (AVX2). On by default; the bytes are
