@@ -215,6 +215,49 @@ __attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) {
   return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
+// The lanes of the eight pixels from pixel n of a span `count` long. In its last few, the lanes
+// past its end repeat its last pixel (so they look at texels it looks at) and are not stored.
+struct Lanes8 {
+  bool tail;
+  __m256i keep;   // all ones in the lanes that are stored
+  __m256i index;  // each lane's pixel, from n
+};
+__attribute__((target("avx2"))) inline Lanes8 lanesAt(int n, int count) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const int left = count - n;
+  Lanes8 l;
+  l.tail = left < 8;
+  l.keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+  l.index = l.tail ? _mm256_min_epi32(lane, _mm256_set1_epi32(left - 1)) : lane;
+  return l;
+}
+// A 16.16 coordinate at those lanes: start + step * (n + lane); `steps` is step * lane.
+__attribute__((target("avx2"))) inline __m256i coordinate8(int64_t start, int64_t step, int n, const Lanes8& l,
+                                                         __m256i steps) {
+  return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start + step * n)),
+                          l.tail ? _mm256_mullo_epi32(l.index, _mm256_set1_epi32(static_cast<int>(step))) : steps);
+}
+
+// Premultiplied `src` over the eight pixels at p (only the lanes of `keep` in a `tail`).
+// Eight opaque texels replace what is there, eight clear ones leave it: what the blend gives
+// then, without reading the pixels.
+__attribute__((target("avx2"))) inline void storeOver8(uint8_t* p, __m256i src, bool tail, __m256i keep) {
+  if (_mm256_testz_si256(src, src)) return;
+  __m256i out = src;
+  if (!_mm256_testc_si256(src, _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift)))) {
+    __m256i alpha = _mm256_srli_epi32(src, 24);
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i there = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), keep)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    out = _mm256_adds_epu8(src, scale8(there, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+  }
+  if (tail) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keep, out);
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+  }
+}
+
 // Bilinear texels over the pixels with premultiplied alpha, eight pixels at a time; the same
 // arithmetic as the word-wise path, so the same bytes come out (its shortcuts only skip work that
 // would change nothing). Returns how many pixels it did: it stops at the first eight that reach
@@ -232,26 +275,58 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
   const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
-  const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256), full = _mm256_set1_epi16(255);
+  const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256);
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
-  const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift));
   const __m256i width = _mm256_set1_epi32(t.width);
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
   const size_t texelCount = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
-  const bool sameRow = s.dv == 0;
+  // An upright sprite drawn no smaller than its texels: one row pair and one weight down for the
+  // whole span, and each eight pixels' texels among the eight after the first one's, so two loads
+  // a row and a shuffle do what the gathers would (which are slow on some CPUs).
+  const int row = static_cast<int>(s.v >> 16);
+  if (s.dv == 0 && s.du >= -65536 && s.du <= 65536 && row >= 0 && row + 1 < t.height) {
+    const __m256i fy = _mm256_set1_epi32(static_cast<int>(((s.v >> 8) & 0xFF) * 0x10001));
+    const __m256i gy = _mm256_sub_epi16(w256, fy);
+    const int* row0 = texels + static_cast<size_t>(row) * static_cast<size_t>(t.width);
+    const size_t rowStart = static_cast<size_t>(row) * static_cast<size_t>(t.width);
+    int n = 0;
+    for (; n < count; n += 8, p += 32) {
+      const Lanes8 lanes = lanesAt(n, count);
+      const __m256i u = coordinate8(s.u, s.du, n, lanes, stepU);
+      const __m256i ix = _mm256_srai_epi32(u, 16);
+      const int first = _mm256_extract_epi32(ix, 0), last = _mm256_extract_epi32(ix, 7);
+      const int low = first < last ? first : last, high = first < last ? last : first;
+      // Both texels across inside the texture, in every lane.
+      if (low < 0 || high > t.width - 2) break;
+      __m256i a, b, c, d;
+      if (rowStart + static_cast<size_t>(low) + 9 + static_cast<size_t>(t.width) <= texelCount) {
+        const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
+        const int* r0 = row0 + low;
+        const int* r1 = r0 + t.width;
+        a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0)), pick);
+        b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 1)), pick);
+        c = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1)), pick);
+        d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 1)), pick);
+      } else {
+        a = _mm256_i32gather_epi32(row0, ix, 4);
+        b = _mm256_i32gather_epi32(row0 + 1, ix, 4);
+        c = _mm256_i32gather_epi32(row0 + t.width, ix, 4);
+        d = _mm256_i32gather_epi32(row0 + t.width + 1, ix, 4);
+      }
+      __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte);
+      fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+      const __m256i gx = _mm256_sub_epi16(w256, fx);
+      __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
+      if (grey) src = scale8(src, opacity);
+      storeOver8(p, src, lanes.tail, lanes.keep);
+    }
+    return n < count ? n : count;
+  }
   int n = 0;
   for (; n < count; n += 8, p += 32) {
-    // The last few pixels of a span: the lanes past its end repeat its last pixel (so they look
-    // at texels it looks at) and are not stored.
-    const int left = count - n;
-    const bool tail = left < 8;
-    const __m256i laneOf = tail ? _mm256_min_epi32(lane, _mm256_set1_epi32(left - 1)) : lane;
-    const __m256i keepLane = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * n)),
-                                       tail ? _mm256_mullo_epi32(laneOf, _mm256_set1_epi32(static_cast<int>(s.du))) : stepU);
-    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * n)),
-                                       tail ? _mm256_mullo_epi32(laneOf, _mm256_set1_epi32(static_cast<int>(s.dv))) : stepV);
+    const Lanes8 lanes = lanesAt(n, count);
+    const __m256i u = coordinate8(s.u, s.du, n, lanes, stepU), v = coordinate8(s.v, s.dv, n, lanes, stepV);
     const __m256i ix = _mm256_srai_epi32(u, 16), iy = _mm256_srai_epi32(v, 16);
     // Both texels across and both down inside the texture, in every lane.
     const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), ix),
@@ -259,51 +334,19 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
                                             _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), iy),
                                                             _mm256_cmpgt_epi32(iy, lastY)));
     if (!_mm256_testz_si256(outside, outside)) break;
-    __m256i a, b, c, d;
-    // An upright sprite drawn no smaller than its texels: one row pair for all eight pixels, their
-    // texels among the eight after the first one's, so two loads a row and a shuffle do what the
-    // gathers would (which are slow on some CPUs).
-    const int first = _mm256_extract_epi32(ix, 0), last = _mm256_extract_epi32(ix, 7);
-    const int low = first < last ? first : last;
-    const size_t base = static_cast<size_t>(_mm256_extract_epi32(iy, 0)) * static_cast<size_t>(t.width) +
-                        static_cast<size_t>(low);
-    if (sameRow && (first > last ? first - last : last - first) <= 7 && base + 9 + static_cast<size_t>(t.width) <= texelCount) {
-      const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
-      const int* r0 = texels + base;
-      const int* r1 = r0 + t.width;
-      a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0)), pick);
-      b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 1)), pick);
-      c = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1)), pick);
-      d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 1)), pick);
-    } else {
-      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
-      a = _mm256_i32gather_epi32(texels, at, 4);
-      b = _mm256_i32gather_epi32(texels + 1, at, 4);
-      c = _mm256_i32gather_epi32(texels + t.width, at, 4);
-      d = _mm256_i32gather_epi32(texels + t.width + 1, at, 4);
-    }
+    // Shrunk or turned: each pixel's texels gathered on their own.
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
+    const __m256i a = _mm256_i32gather_epi32(texels, at, 4);
+    const __m256i b = _mm256_i32gather_epi32(texels + 1, at, 4);
+    const __m256i c = _mm256_i32gather_epi32(texels + t.width, at, 4);
+    const __m256i d = _mm256_i32gather_epi32(texels + t.width + 1, at, 4);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte), fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
     fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
     fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
     const __m256i gx = _mm256_sub_epi16(w256, fx), gy = _mm256_sub_epi16(w256, fy);
     __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
     if (grey) src = scale8(src, opacity);
-    __m256i alpha = _mm256_srli_epi32(src, 24);
-    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-    // Eight opaque texels replace what is there, eight clear ones leave it: what the blend gives
-    // then, without reading the pixels.
-    __m256i out = src;
-    if (_mm256_testz_si256(src, src)) continue;
-    if (!_mm256_testc_si256(src, opaqueAlpha)) {
-      const __m256i there = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), keepLane)
-                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      out = _mm256_adds_epu8(src, scale8(there, _mm256_sub_epi16(full, alpha)));
-    }
-    if (tail) {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keepLane, out);
-    } else {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
-    }
+    storeOver8(p, src, lanes.tail, lanes.keep);
   }
   return n < count ? n : count;
 }
