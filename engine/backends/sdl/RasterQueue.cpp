@@ -393,8 +393,7 @@ void RasterQueue::hashTiles() {
       for (int row = info.row0; row <= info.row1; ++row) {
         for (int column = info.column0; column <= info.column1; ++column) {
           const size_t tile = static_cast<size_t>(row * m_columns + column);
-          uint64_t& h = m_tileHashes[tile];
-          h = mix(mix(h, batch.hash), info.hash);
+          m_tileHashes[tile] = mix(m_tileHashes[tile], hash);
           m_entries[fill[tile]++] = TileEntry{hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
         }
       }
