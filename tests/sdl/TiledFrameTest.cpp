@@ -349,7 +349,9 @@ TEST(TiledFrameTest, TexturesDroppedOrChangedMidFrameLeaveWhatIsQueuedAndTheStil
       r->submit(quad(0, 0, 100, 300, Color4B(255, 255, 255, 255), left));
       if (frame == 1) {
         if (c == kDropRead) r->destroyTexture(left);
-        if (c == kChangeUnread) ASSERT_TRUE(r->updateTexture(unused, 0, 0, 1, 1, green));
+        if (c == kChangeUnread) {
+          ASSERT_TRUE(r->updateTexture(unused, 0, 0, 1, 1, green));
+        }
       }
       r->submit(quad(100, 0, 200, 300, Color4B(255, 255, 255, 255), right));
       r->endFrame();
