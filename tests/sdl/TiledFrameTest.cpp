@@ -308,6 +308,41 @@ TEST(TiledFrameTest, TilesStartingFromTheirStillLayersMatchFramesDrawnWhole) {
   EXPECT_GT(fromLayers, 20);
 }
 
+TEST(TiledFrameTest, ABusyBoardOnSeveralThreadsStartsItsTilesFromTheStillPictureUnderIt) {
+  // Columns of board tiles fall by fractions of a pixel over a still, magnified picture: most
+  // tiles change every frame, so frames are shared between threads, and the tiles start from the
+  // picture they kept, put back only where no board tile covers it (not at all where one covers
+  // the whole tile). The wide column's tiles cover whole tiles; the narrow ones only parts. The
+  // top and the bottom of the screen stay still.
+  struct Column {
+    float x, width, height, speed;
+  };
+  const Column columns[] = {{2.0f, 96.0f, 100.0f, 3.7f}, {101.3f, 46.0f, 80.0f, 2.9f}, {150.0f, 48.6f, 84.0f, 4.4f}};
+  for (int threads : {1, 3}) {
+    Rig fast(true, threads), whole(false);
+    int framesFromLayers = 0;
+    for (int f = 0; f < 12; ++f) {
+      for (Rig* rig : {&fast, &whole}) {
+        SdlRenderer& r = *rig->renderer;
+        r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+        r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), rig->background));
+        for (const Column& c : columns) {
+          for (int row = 0; row < 2; ++row) {
+            const float top = kHeight - 40.0f - row * (c.height + 3.0f) - f * c.speed;
+            r.submit(quad(c.x, top - c.height, c.x + c.width, top, Color4B(255, 255, 255, 255), rig->rounded));
+          }
+        }
+        r.endFrame();
+      }
+      ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f << " with " << threads << " threads";
+      EXPECT_GE(fast.renderer->getLastDrawnTiles(), fast.renderer->getTileCount() / 4) << "frame " << f;
+      if (fast.renderer->getLastTilesFromKeptLayers() >= fast.renderer->getTileCount() / 4) ++framesFromLayers;
+    }
+    // Kept at the second change in a row, used from the frame after.
+    EXPECT_GE(framesFromLayers, 8) << threads << " threads";
+  }
+}
+
 TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   auto r = SdlRenderer::createOffscreen(20, 10);
   ASSERT_NE(r, nullptr);

@@ -139,7 +139,7 @@ void RasterQueue::markLastPairOpaque(const RasterClip& opaque) {
 void RasterQueue::layOutTiles(const RasterSurface& surface) {
   if (surface.width != m_surface.width || surface.height != m_surface.height || surface.rgba != m_surface.rgba) {
     m_previousTiles.clear();
-    m_layers.clear();
+    dropLayers();
   }
   m_surface = surface;
   // Eight columns and rows of 32 pixels: small enough that a little animation redraws little,
@@ -202,11 +202,11 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   const bool shared = !m_workers.empty() && m_dirtyTiles.size() >= worthSharing;
   m_plans.assign(static_cast<size_t>(m_tileCount), TilePlan());
   m_tilesFromLayers = 0;
-  if (reuse && m_dirtyTiles.size() < worthSharing) {
+  if (reuse && m_dirtyTiles.size() < static_cast<size_t>(m_tileCount)) {
     planLayers(m_common);
   } else if (!m_layers.empty() && m_dirtyTiles.size() == static_cast<size_t>(m_tileCount)) {
     // Everything changed (a new screen, a fade): the kept layers are of no more use.
-    m_layers.clear();
+    dropLayers();
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   m_nextTile.store(0);
@@ -237,14 +237,34 @@ uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
   return h;
 }
 
+void RasterQueue::dropLayers() {
+  m_layers.clear();
+  m_layerPixels.reset();
+}
+
+uint32_t* RasterQueue::layerSlot(int tile) const {
+  return m_layerPixels.get() + static_cast<size_t>(tile) * m_layerSlotPixels;
+}
+
+bool RasterQueue::reserveLayerSlots() {
+  if (m_layerPixels) return true;
+  // A slot per tile, each a whole number of pages: the memory is asked for once and at most a
+  // frame's worth, but only the pages of the tiles that keep layers are ever touched (and so
+  // held), and all of it goes back to the system at once.
+  constexpr size_t kPage = 4096;
+  const size_t slotBytes = (static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight) * 4 + kPage - 1) / kPage * kPage;
+  void* block = std::aligned_alloc(kPage, slotBytes * static_cast<size_t>(m_tileCount));
+  if (block == nullptr) return false;
+  m_layerPixels.reset(static_cast<uint32_t*>(block));
+  m_layerSlotPixels = slotBytes / 4;
+  return true;
+}
+
 void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
-  // At most this many tiles keep layers (each holds a tile's pixels): enough for the few
-  // animations of a still screen, never a whole frame's worth.
-  constexpr size_t kMaxKeptTiles = 48;
-  if (m_layers.size() != static_cast<size_t>(m_tileCount)) m_layers.assign(static_cast<size_t>(m_tileCount), TileLayers());
-  size_t kept = 0;
-  for (const TileLayers& layers : m_layers) kept += layers.pixels.empty() ? 0 : 1;
-  const size_t tilePixels = static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight);
+  if (m_layers.size() != static_cast<size_t>(m_tileCount)) {
+    dropLayers();
+    m_layers.assign(static_cast<size_t>(m_tileCount), TileLayers());
+  }
   for (size_t d = 0; d < m_dirtyTiles.size(); ++d) {
     const int tile = m_dirtyTiles[d];
     TileLayers& layers = m_layers[static_cast<size_t>(tile)];
@@ -258,9 +278,7 @@ void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
       layers.entries = 0;
       // Layers are kept once the same ones stayed at two changes in a row (more than the clear,
       // and not all of them): something moves over a still picture there.
-      if (stayed >= 2 && stayed < count && stayed == layers.candidate && (!layers.pixels.empty() || kept < kMaxKeptTiles)) {
-        if (layers.pixels.empty()) ++kept;
-        layers.pixels.resize(tilePixels);
+      if (stayed >= 2 && stayed < count && stayed == layers.candidate && reserveLayerSlots()) {
         layers.entries = stayed;
         layers.prefix = prefixHash(tile, stayed);
         plan.keepAt = stayed;
@@ -419,16 +437,10 @@ void RasterQueue::drawTile(int tile) {
   const int width = whole.x1 - whole.x0;
   if (plan.restoreFrom > 0) {
     // The still layers as they were kept, then what lies over them.
-    const uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
-    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    for (int y = area.y0; y < area.y1; ++y) {
-      std::memcpy(m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + area.x0) * 4,
-                  kept + static_cast<size_t>(y - whole.y0) * width + (area.x0 - whole.x0), bytes);
-    }
-    drawEntries(tile, plan.restoreFrom, count, area);
+    drawEntries(tile, plan.restoreFrom, count, area, layerSlot(tile));
   } else if (plan.keepAt > 0) {
     drawEntries(tile, 0, plan.keepAt, whole);
-    uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
+    uint32_t* kept = layerSlot(tile);
     for (int y = whole.y0; y < whole.y1; ++y) {
       std::memcpy(kept + static_cast<size_t>(y - whole.y0) * width,
                   m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + whole.x0) * 4, static_cast<size_t>(width) * 4);
@@ -439,7 +451,23 @@ void RasterQueue::drawTile(int tile) {
   }
 }
 
-void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area) {
+void RasterQueue::restoreLayers(int tile, const RasterClip& area, const RasterClip* hole) const {
+  const RasterClip whole = tileArea(tile);
+  const uint32_t* kept = layerSlot(tile);
+  const size_t width = static_cast<size_t>(whole.x1 - whole.x0);
+  RasterClip parts[4];
+  const int count = partsAroundHole(area, hole, parts);
+  for (int i = 0; i < count; ++i) {
+    const RasterClip& part = parts[i];
+    if (part.x0 >= part.x1) continue;
+    for (int y = part.y0; y < part.y1; ++y) {
+      std::memcpy(m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + part.x0) * 4,
+                  kept + static_cast<size_t>(y - whole.y0) * width + (part.x0 - whole.x0), static_cast<size_t>(part.x1 - part.x0) * 4);
+    }
+  }
+}
+
+void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area, const uint32_t* kept) {
   const TileEntry* entries = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
   const RasterClip whole = tileArea(tile);
   const bool part = area.x0 != whole.x0 || area.y0 != whole.y0 || area.x1 != whole.x1 || area.y1 != whole.y1;
@@ -454,6 +482,7 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
   steps.clear();
   RasterClip hole{0, 0, 0, 0};
   int64_t holeSize = 0;
+  bool covered = false;
   for (uint32_t i = to; i-- > from;) {
     const TileEntry& entry = entries[i];
     if (entry.triangle == kClearEntry) {
@@ -468,13 +497,18 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
     const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
                        std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
     if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
-    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) break;
+    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) {
+      covered = true;
+      break;
+    }
     const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
     if (size > holeSize) {
       hole = o;
       holeSize = size;
     }
   }
+  // The kept layers go first, where the entries leave any of them to see.
+  if (kept != nullptr && !covered) restoreLayers(tile, area, hole.x0 < hole.x1 ? &hole : nullptr);
   for (size_t k = steps.size(); k-- > 0;) {
     const Step& step = steps[k];
     const TileEntry& entry = entries[step.entry];

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,12 +96,11 @@ class RasterQueue {
   };
   // A tile's pixels as they were after its first `entries` entries were drawn, for a tile whose
   // lower layers stay while something above them moves: it starts from these instead of drawing
-  // those layers again.
+  // those layers again. The pixels are in the tile's slot of m_layerPixels.
   struct TileLayers {
     uint32_t entries = 0;  // 0: holds nothing
     uint64_t prefix = 0;   // the hash of those entries
     uint32_t candidate = 0;  // how many leading entries stayed at the tile's last change
-    std::vector<uint32_t> pixels;  // the whole tile, row after row
   };
   // How a dirty tile is drawn this flush.
   struct TilePlan {
@@ -114,8 +115,17 @@ class RasterQueue {
   uint64_t prefixHash(int tile, uint32_t entries) const;
   // Decides, for the tiles to draw, which start from kept layers and which keep theirs.
   void planLayers(const std::vector<uint32_t>& common);
-  // Draws entries [from, to) of a tile into `area` of it (the tile's own clip anchors every span).
-  void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area);
+  // Draws entries [from, to) of a tile into `area` of it (the tile's own clip anchors every span);
+  // with `kept`, the tile's kept layers are put back first, but for what those entries hide.
+  void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area, const uint32_t* kept = nullptr);
+  // The tile's kept layers into `area` of it, but for the pixels inside `hole` (when given).
+  void restoreLayers(int tile, const RasterClip& area, const RasterClip* hole) const;
+  // Makes room for every tile's kept pixels (once); false when there is none.
+  bool reserveLayerSlots();
+  // Where a tile's kept pixels lie: the whole tile, row after row.
+  uint32_t* layerSlot(int tile) const;
+  // Forgets every tile's kept layers and gives their memory back.
+  void dropLayers();
   RasterClip tileArea(int tile) const;
   // The pixels a queued triangle may reach.
   RasterClip reachOf(size_t triangle) const;
@@ -147,6 +157,11 @@ class RasterQueue {
   std::vector<uint32_t> m_entryStart, m_previousEntryStart;
   std::vector<uint32_t> m_fillCursor;
   std::vector<TileLayers> m_layers;  // per tile
+  struct FreeBlock {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint32_t[], FreeBlock> m_layerPixels;  // a slot per tile, when any keeps layers
+  size_t m_layerSlotPixels = 0;
   std::vector<TilePlan> m_plans;     // per tile, for this flush
   std::vector<uint32_t> m_common;    // per dirty tile, for this flush
   int m_tilesFromLayers = 0;
