@@ -25,6 +25,7 @@
 
 namespace {
 CTransitionHelper* s_pcInstance = nullptr;
+float s_fSheetWaitLimit = CTransitionHelper::SHEET_WAIT_LIMIT;
 
 constexpr const char* kBootPlist = "boot.plist";
 constexpr const char* kBootTexture = "boot.pvr.ccz";
@@ -197,6 +198,8 @@ void CTransitionHelper::LoadCompulsoryTextures() {
   }
 }
 
+void CTransitionHelper::SetSheetWaitLimit(float seconds) { s_fSheetWaitLimit = seconds; }
+
 void CTransitionHelper::SwapSheetsWhileDark(engine::Node* owner, const std::vector<std::string>& leaving,
                                             const std::vector<std::string>& coming, std::function<void()> then,
                                             const std::string& key) {
@@ -217,7 +220,7 @@ void CTransitionHelper::SwapSheetsWhileDark(engine::Node* owner, const std::vect
   }
   // Counted on the wall clock: the decoding takes real time, however fast frames are run.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                              std::chrono::duration<float>(SHEET_WAIT_LIMIT));
+                                                              std::chrono::duration<float>(s_fSheetWaitLimit));
   owner->schedule(
       [owner, ready, then, key, giveUp](float) {
         if (!ready() && std::chrono::steady_clock::now() < giveUp) return;

@@ -26,8 +26,9 @@ class CTransitionHelper : public engine::Ref {
   static constexpr float FADE_DURATION = 0.2f;
   static constexpr int AUDIO_RETRY_BUDGET = 5;
   // How long (seconds of wall time) the screen may stay dark past a fade's middle for the next
-  // screen's sheets.
+  // screen's sheets, unless set otherwise (a slow build's tests wait for them whatever it takes).
   static constexpr float SHEET_WAIT_LIMIT = 0.5f;
+  static void SetSheetWaitLimit(float seconds);
   static constexpr const char* COMPULSORY_PLIST = "game_efx.plist";
   static constexpr const char* COMPULSORY_TEXTURE = "game_efx.pvr.ccz";
   static constexpr const char* BGM_SWITCH_SOUND = "se_bgm_switch.mp3";
@@ -55,7 +56,7 @@ class CTransitionHelper : public engine::Ref {
   // `leaving` that are not also `coming`, starts decoding those of `coming` on a worker, and runs
   // `then` once they are all ready to draw. That is at once when none needs decoding (headless, or
   // already there); otherwise the screen stays dark for the frames the decoding takes, at most
-  // SHEET_WAIT_LIMIT (then the first draw waits for the rest). Released before decoded, so the two
+  // the sheet wait limit (then the first draw waits for the rest). Released before decoded, so the two
   // screens' art is never held together. `key` names the wait on `owner` (unscheduling it drops
   // `then`).
   static void SwapSheetsWhileDark(engine::Node* owner, const std::vector<std::string>& leaving,

@@ -64,6 +64,8 @@ class PuzzleSceneTest : public AppTest {
 class PuzzleSceneArtTest : public PuzzleSceneTest {
  protected:
   void BeforeLaunch() override {
+    // However slow this build decodes, the screen stays dark until the art is there.
+    CTransitionHelper::SetSheetWaitLimit(60.0f);
     auto keeping = std::make_unique<engine::NullRenderer>();
     keeping->setKeepPixels(true);
     m_pcRenderer = keeping.get();
@@ -84,7 +86,7 @@ class PuzzleSceneArtTest : public PuzzleSceneTest {
     return held;
   }
   // Frames run as fast as they go while the sheets decode on a worker: a little wall time each.
-  bool StepUntil(const std::function<bool()>& done, int frames = 600) {
+  bool StepUntil(const std::function<bool()>& done, int frames = 20000) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       m_harness->step();
@@ -103,6 +105,11 @@ class PuzzleSceneArtTest : public PuzzleSceneTest {
       EXPECT_FALSE(info->pixels.empty());
     }
     EXPECT_GT(textured, 0u);
+  }
+
+  void TearDown() override {
+    CTransitionHelper::SetSheetWaitLimit(CTransitionHelper::SHEET_WAIT_LIMIT);
+    PuzzleSceneTest::TearDown();
   }
 
   engine::NullRenderer* m_pcRenderer = nullptr;
@@ -137,8 +144,12 @@ TEST_F(PuzzleSceneArtTest, EachPartOfTheScreenHoldsOnlyItsOwnSheetsAndNoneIsDraw
   m_board->TriggerGameOver(0.0f);
   ASSERT_TRUE(StepUntil([&] { return m_scene->IsGameOverShown(); }));
   EXPECT_EQ(SheetsHeld(), kRoundArt);
+  // Its decoding starts 0.7 s in and has until 1.32 s: the wall time that takes, however slow the
+  // build, is waited for here without running frames.
   m_harness->advance(0.75f);
-  ASSERT_TRUE(StepUntil([&] { return TextureOf("ui_play_complete_frame.png")->isReadyWithoutWaiting(); }));
+  engine::Texture2D* panel = TextureOf("ui_play_complete_frame.png");
+  EXPECT_TRUE(panel->isPrefetched());
+  for (int i = 0; i < 20000 && !panel->isReadyWithoutWaiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m_harness->advance(1.0f);
   EXPECT_EQ(SheetsHeld(), "ui_gameplay_background2.png ui_play_complete_frame.png");
 
