@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -465,14 +466,25 @@ BlendOp blendOpOf(const BlendFunc& blend) {
   return BlendOp::General;
 }
 
+// Where a span's texels and colour start. Each in one store: the filler copies the attributes
+// in wide loads, and a load that spans separate stores just made cannot be served from them (it
+// waits for them to reach the cache, on every span).
+inline void setTexelStart(SpanAttributes& s, int64_t u, int64_t v) {
+  const int64_t uv[2] = {u, v};
+  static_assert(offsetof(SpanAttributes, v) == offsetof(SpanAttributes, u) + sizeof(int64_t), "u and v side by side");
+  std::memcpy(&s.u, uv, sizeof uv);
+}
+inline void setColourStart(SpanAttributes& s, const float (&c)[4]) { std::memcpy(s.c, c, sizeof c); }
+
 // A span's attributes `pixels` further on, exactly as filling them would have stepped them.
 inline void stepSpan(SpanAttributes& s, ColourMode mode, int pixels) {
-  s.u += s.du * pixels;
-  s.v += s.dv * pixels;
+  setTexelStart(s, s.u + s.du * pixels, s.v + s.dv * pixels);
   if (mode == ColourMode::Varying) {
+    float c[4] = {s.c[0], s.c[1], s.c[2], s.c[3]};
     for (int n = 0; n < pixels; ++n) {
-      for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+      for (int i = 0; i < 4; ++i) c[i] += s.dc[i];
     }
+    setColourStart(s, c);
   }
 }
 
@@ -649,14 +661,14 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                                                              : pickFiller<Sampling::Nearest>(op);
   constexpr double kFixed = 65536.0;
   const int width = maxX - minX;
-  // What every span steps by, the same on every row.
-  SpanAttributes step;
+  // What every span steps by, the same on every row, set once; each row sets where it starts.
+  SpanAttributes s;
   if (sampling != Sampling::None) {
-    step.du = roundToFixed(uPlane.di * kFixed);
-    step.dv = roundToFixed(vPlane.di * kFixed);
+    s.du = roundToFixed(uPlane.di * kFixed);
+    s.dv = roundToFixed(vPlane.di * kFixed);
   }
   if (mode == ColourMode::Varying) {
-    for (int i = 0; i < 4; ++i) step.dc[i] = static_cast<float>(colourPlanes[i].di);
+    for (int i = 0; i < 4; ++i) s.dc[i] = static_cast<float>(colourPlanes[i].di);
   }
   // The rows and the part of each row written; the planes above stay anchored at the clip's box.
   int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
@@ -667,22 +679,34 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     onlyHi = std::min(width, only->x1 - 1 - minX);
     if (onlyLo > onlyHi) return;
   }
+  // An upright edge (a sprite's side) is as far in on every row: it narrows them all once. Each
+  // edge keeps the part of a row on its inside, so the order they narrow it in does not matter.
+  int rowLo = 0, rowHi = width;
+  const Edge* slanted[3];
+  int slantedCount = 0;
+  for (const Edge* e : {&ea, &eb, &ec}) {
+    if (e->dy == 0) {
+      narrowSpan(*e, e->start, rowLo, rowHi);
+    } else {
+      slanted[slantedCount++] = e;
+    }
+  }
+  if (rowLo > rowHi) return;
   for (int y = firstY; y <= lastY; ++y) {
     const int j = y - minY;
-    int lo = 0, hi = width;
-    narrowSpan(ea, ea.start + ea.dy * j, lo, hi);
-    narrowSpan(eb, eb.start + eb.dy * j, lo, hi);
-    narrowSpan(ec, ec.start + ec.dy * j, lo, hi);
+    int lo = rowLo, hi = rowHi;
+    for (int k = 0; k < slantedCount; ++k) narrowSpan(*slanted[k], slanted[k]->start + slanted[k]->dy * j, lo, hi);
     if (lo > hi) continue;
-    SpanAttributes s = step;
     if (sampling != Sampling::None) {
-      s.u = roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed);
-      s.v = roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed);
+      setTexelStart(s, roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed),
+                    roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed));
     }
     if (mode == ColourMode::Varying) {
+      float c[4];
       for (int i = 0; i < 4; ++i) {
-        s.c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
+        c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
       }
+      setColourStart(s, c);
     }
     if (lo < onlyLo) {
       // Stepped to where the written part starts, as the span would have stepped there itself
