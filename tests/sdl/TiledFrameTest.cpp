@@ -573,15 +573,16 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgai
     v.c[3] = 255;
     return v;
   };
-  auto frame = [&](float dotY) {
+  auto drawFrame = [&](RasterQueue& into, const RasterSurface& onto, float dotY) {
     const uint8_t black[4] = {0, 0, 0, 255};
-    queue.clearTo(black);
-    queue.beginBatch(RasterClip{0, 0, 64, 64}, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
-    queue.addTriangle(corner(0, 0, 80), corner(64, 0, 80), corner(0, 64, 80));
-    queue.addTriangle(corner(0, 64, 80), corner(64, 0, 80), corner(64, 64, 80));
-    queue.addTriangle(corner(20, dotY, 250), corner(24, dotY, 250), corner(20, dotY + 4, 250));
-    queue.flush(surface, true);
+    into.clearTo(black);
+    into.beginBatch(RasterClip{0, 0, 64, 64}, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    into.addTriangle(corner(0, 0, 80), corner(64, 0, 80), corner(0, 64, 80));
+    into.addTriangle(corner(0, 64, 80), corner(64, 0, 80), corner(64, 64, 80));
+    into.addTriangle(corner(20, dotY, 250), corner(24, dotY, 250), corner(20, dotY + 4, 250));
+    into.flush(onto, true);
   };
+  auto frame = [&](float dotY) { drawFrame(queue, surface, dotY); };
   frame(10);
   EXPECT_EQ(queue.lastDrawnTiles(), queue.lastTileCount());
   frame(11);
@@ -595,6 +596,17 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgai
   EXPECT_EQ(drawn.y1, 17);
   frame(11);
   EXPECT_TRUE(queue.lastDrawnAreas().empty());
+  // Pixels changed behind the queue's back: the next frame, though the dot moves only a pixel
+  // again (and its tile keeps its still layers by now), is drawn whole, as a fresh queue draws it.
+  frame(12);
+  queue.invalidate();
+  std::fill(pixels.begin(), pixels.end(), uint8_t{7});
+  frame(13);
+  EXPECT_EQ(queue.lastDrawnTiles(), queue.lastTileCount());
+  RasterQueue fresh(1);
+  std::vector<uint8_t> expected(pixels.size(), 0);
+  drawFrame(fresh, RasterSurface{expected.data(), 64, 64}, 13);
+  EXPECT_EQ(pixels, expected);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class RasterQueue {
   };
   struct TriangleInfo {
     int column0, column1, row0, row1;  // the tiles its bounding box touches
-    uint64_t hash;
+    uint64_t hash;  // of its vertices; at flush time, of its batch too
     bool opensOpaquePair;  // this and the next triangle paint `opaque` over
     RasterClip opaque;
   };
@@ -110,7 +110,7 @@ class RasterQueue {
 
   void layOutTiles(const RasterSurface& surface);
   // The part of a tile whose pixels may differ from what it holds; `common` is set to how many of
-  // its leading entries are the same as last time.
+  // its leading entries are the same as its kept ones.
   RasterClip changedArea(int tile, const RasterClip& whole, uint32_t& common) const;
   uint64_t prefixHash(int tile, uint32_t entries) const;
   // Decides, for the tiles to draw, which start from kept layers and which keep theirs.
@@ -131,7 +131,12 @@ class RasterQueue {
   RasterClip reachOf(size_t triangle) const;
   void drawTiles();
   void drawTile(int tile);
+  // Every tile's hash and entry count.
   void hashTiles();
+  // The entries of the tiles to draw (m_dirtyTiles); the others get none.
+  void buildEntries();
+  // Keeps the drawn tiles' entries for telling, the next time one changes, what changed in it.
+  void keepEntries();
   void workerLoop();
 
   std::vector<RasterVertex> m_vertices;     // three per triangle
@@ -144,6 +149,7 @@ class RasterQueue {
   RasterSurface m_surface;
   int m_tileWidth = 0, m_tileHeight = 0, m_columns = 0, m_rows = 0, m_tileCount = 0;
   std::vector<uint64_t> m_tileHashes;     // this flush's, per tile
+  uint64_t m_clearHash = 0;               // this flush's clear entry
   std::vector<uint64_t> m_previousTiles;  // each tile's content hash as last drawn; empty: none
   bool m_reuseTiles = true;
 
@@ -152,10 +158,22 @@ class RasterQueue {
   std::atomic<int> m_nextTile{0};  // into m_dirtyTiles
   std::vector<uint8_t> m_tileDrawn;  // per tile, by the last flush
   std::vector<RasterClip> m_tileAreas;  // per tile, the pixels the last flush drew of it
-  // This flush's and the last one's entries, tile by tile (tile t's from start[t] to start[t+1]).
-  std::vector<TileEntry> m_entries, m_previousEntries;
-  std::vector<uint32_t> m_entryStart, m_previousEntryStart;
+  // This flush's entries of the tiles it draws, tile by tile (tile t's from start[t] to
+  // start[t+1]; none for the tiles kept as they are). Building them for every tile would cost an
+  // idle screen most of its hashing.
+  std::vector<TileEntry> m_entries;
+  std::vector<uint32_t> m_entryStart;
+  std::vector<uint32_t> m_entryCount;  // per tile, this flush
   std::vector<uint32_t> m_fillCursor;
+  std::vector<uint8_t> m_tileDirty;  // per tile, this flush
+  // What each tile was last drawn from (the hash and reach of each entry). A tile left alone since
+  // had the same entries, so this is also what it holds now. Empty: not known.
+  struct KeptEntry {
+    uint64_t hash;
+    RasterClip reach;
+  };
+  std::vector<std::vector<KeptEntry>> m_keptEntries;
+  std::vector<uint8_t> m_keptKnown;  // per tile
   std::vector<TileLayers> m_layers;  // per tile
   struct FreeBlock {
     void operator()(uint32_t* p) const { std::free(p); }
