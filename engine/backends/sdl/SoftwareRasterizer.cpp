@@ -206,14 +206,34 @@ __attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m25
   return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_slli_epi16(_mm256_srli_epi16(ag, 8), 8));
 }
 
-// scalePixel for eight pixels; k (0..255) in both 16-bit halves of each lane.
-__attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) {
+// Each channel of eight pixels times its own factor / 255, rounded as mul255: bytes 0 and 2 by the
+// 16-bit halves of `rb`'s lanes, bytes 1 and 3 by those of `ag`'s (factors 0..255).
+__attribute__((target("avx2"))) inline __m256i modulate8(__m256i px, __m256i krb, __m256i kag) {
   const __m256i lanes = _mm256_set1_epi32(static_cast<int>(kLanes)), half = _mm256_set1_epi16(128);
-  __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, lanes), k), half);
-  __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(px, 8), lanes), k), half);
+  __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, lanes), krb), half);
+  __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(px, 8), lanes), kag), half);
   rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
   ag = _mm256_srli_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), 8);
   return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+// scalePixel for eight pixels; k (0..255) in both 16-bit halves of each lane.
+__attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) { return modulate8(px, k, k); }
+
+// A span's colour as its texels are multiplied by it (modulatePixel, scalePixel for a grey one);
+// a white one leaves them as they are.
+struct Tint8 {
+  bool on;
+  __m256i rb, ag;
+};
+__attribute__((target("avx2"))) inline Tint8 tintOf(ColourMode mode, const uint8_t* colour) {
+  Tint8 t;
+  t.on = mode != ColourMode::White;
+  uint8_t c[4];
+  std::memcpy(c, colour, 4);
+  t.rb = _mm256_set1_epi32(static_cast<int>(c[0] | static_cast<uint32_t>(c[2]) << 16));
+  t.ag = _mm256_set1_epi32(static_cast<int>(c[1] | static_cast<uint32_t>(c[3]) << 16));
+  return t;
 }
 
 // The lanes of the eight pixels from pixel n of a span `count` long. In its last few, the lanes
@@ -259,13 +279,56 @@ __attribute__((target("avx2"))) inline void storeOver8(uint8_t* p, __m256i src, 
   }
 }
 
-// Bilinear texels over the pixels with premultiplied alpha, eight pixels at a time; the same
+// blendPixel for eight pixels at p (only the lanes of `keep` in a `tail`), with its arithmetic:
+// the same bytes come out. Eight that would change nothing are neither read nor stored.
+template <BlendOp kOp>
+__attribute__((target("avx2"))) inline void blend8(uint8_t* p, __m256i src, bool tail, __m256i keep) {
+  static_assert(kOp != BlendOp::General, "the general blend goes pixel by pixel");
+  if constexpr (kOp == BlendOp::PremultipliedOver) {
+    storeOver8(p, src, tail, keep);
+  } else {
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift));
+    // Straight alpha leaves what is there where the source's alpha is 0; a premultiplied
+    // addition where the source is 0.
+    if constexpr (kOp == BlendOp::StraightOver || kOp == BlendOp::Additive) {
+      if (_mm256_testz_si256(src, alphas)) return;
+    } else if constexpr (kOp == BlendOp::PremultipliedAdditive) {
+      if (_mm256_testz_si256(src, src)) return;
+    }
+    __m256i out = src;
+    // Straight alpha laid over replaces what is there where the source's alpha is 255.
+    const bool opaque = kOp == BlendOp::StraightOver && _mm256_testc_si256(src, alphas);
+    if (kOp != BlendOp::Replace && !opaque) {
+      const __m256i there = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), keep)
+                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      __m256i alpha = _mm256_srli_epi32(src, 24);
+      alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+      // (Times 255 / 255 is exact, so a lane of alpha 255 or 0 comes out as the word-wise
+      // shortcuts make it.)
+      if constexpr (kOp == BlendOp::StraightOver) {
+        out = _mm256_adds_epu8(scale8(src, alpha), scale8(there, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+      } else if constexpr (kOp == BlendOp::Additive) {
+        out = _mm256_adds_epu8(scale8(src, alpha), there);
+      } else if constexpr (kOp == BlendOp::PremultipliedAdditive) {
+        out = _mm256_adds_epu8(src, there);
+      }
+    }
+    if (tail) {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keep, out);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    }
+  }
+}
+
+// Bilinear texels, tinted by the span's colour, blended into the pixels eight at a time; the same
 // arithmetic as the word-wise path, so the same bytes come out (its shortcuts only skip work that
 // would change nothing). Returns how many pixels it did: it stops at the first eight that reach
 // past the texture's edge, where the word-wise path takes over; -1 when the span's coordinates do
 // not fit its 32-bit lanes at all.
-__attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, const SpanAttributes& s, bool grey,
-                                                         const uint8_t* colour, const RasterTexture& t) {
+template <BlendOp kOp>
+__attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, const SpanAttributes& s, const Tint8& tint,
+                                                     const RasterTexture& t) {
   // 16.16 coordinates must stay inside 32-bit lanes over the whole span.
   constexpr int64_t kLimit = int64_t(1) << 30;
   const int64_t uEnd = s.u + s.du * count, vEnd = s.v + s.dv * count;
@@ -277,7 +340,6 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
   const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
   const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256);
-  const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
   const __m256i width = _mm256_set1_epi32(t.width);
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
@@ -319,8 +381,8 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
       fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
       const __m256i gx = _mm256_sub_epi16(w256, fx);
       __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
-      if (grey) src = scale8(src, opacity);
-      storeOver8(p, src, lanes.tail, lanes.keep);
+      if (tint.on) src = modulate8(src, tint.rb, tint.ag);
+      blend8<kOp>(p, src, lanes.tail, lanes.keep);
     }
     return n < count ? n : count;
   }
@@ -346,8 +408,8 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
     fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
     const __m256i gx = _mm256_sub_epi16(w256, fx), gy = _mm256_sub_epi16(w256, fy);
     __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
-    if (grey) src = scale8(src, opacity);
-    storeOver8(p, src, lanes.tail, lanes.keep);
+    if (tint.on) src = modulate8(src, tint.rb, tint.ag);
+    blend8<kOp>(p, src, lanes.tail, lanes.keep);
   }
   return n < count ? n : count;
 }
@@ -418,13 +480,13 @@ void fillSpan(uint8_t* p, int count, const SpanAttributes& start, ColourMode mod
       return;
     }
   }
-  if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
-    if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) &&
-        cpuHasAvx2()) {
+  if constexpr (kSampling == Sampling::Bilinear && kOp != BlendOp::General) {
+    if (mode != ColourMode::Varying && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
       // Eight at a time; eight that reach past the texture's edge (a label's first and last
       // pixels) go pixel by pixel, and the vector path takes over again after them.
+      const Tint8 tint = tintOf(mode, colour);
       while (count > 0) {
-        const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
+        const int done = fillBilinearAvx2<kOp>(p, count, s, tint, *texture);
         if (done < 0) break;
         p += static_cast<size_t>(done) * 4;
         count -= done;
