@@ -430,8 +430,10 @@ TEST(TiledFrameTest, BrightSourcesSaturateEachChannelWithoutTouchingTheOthers) {
 
 TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   // Sprites every way the game draws them: upright and turned, magnified and shrunk, mirrored,
-  // faded, tinted, at and past the texture's edges, repeating and clamped, opaque, clear and
-  // see-through; drawn over and over one another, with see-through colours laid over some. Where the CPU has no vector unit both runs take the word-wise path.
+  // faded, tinted (and both), at and past the texture's edges, repeating and clamped, opaque,
+  // clear and see-through, laid over with either alpha, added (glows, particles) or replacing;
+  // drawn over and over one another, with see-through colours laid over some. Where the CPU has
+  // no vector unit both runs take the word-wise path.
   uint32_t seed = 2024;
   auto next = [&](int range) {
     seed = seed * 1664525u + 1013904223u;
@@ -442,8 +444,8 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     const float x = static_cast<float>(next(kWidth)) - 40, y = static_cast<float>(next(kHeight)) - 40;
     const float w = 8.0f + next(180), h = 8.0f + next(180), turn = next(3) == 0 ? 0.1f * next(30) : 0.0f;
     const Color4B colours[] = {Color4B(255, 255, 255, 255), Color4B(180, 180, 180, 180), Color4B(255, 120, 40, 255),
-                               Color4B(90, 90, 90, 90)};
-    const Color4B colour = colours[next(4)];
+                               Color4B(90, 90, 90, 90),     Color4B(200, 120, 60, 170), Color4B(255, 255, 255, 0)};
+    const Color4B colour = colours[next(6)];
     float u0 = next(4) * 0.1f, u1 = 0.6f + next(6) * 0.1f, v0 = next(4) * 0.1f, v1 = 0.6f + next(8) * 0.1f;
     if (next(4) == 0) std::swap(u0, u1);  // mirrored
     auto corner = [&](float cx, float cy, float u, float v) {
@@ -454,6 +456,9 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
     q.type = RenderCommandType::Quads;
     q.texture = static_cast<TextureHandle>(1 + next(4));
     q.addQuad(corner(0, 0, u0, v1), corner(w, 0, u1, v1), corner(0, h, u0, v0), corner(w, h, u1, v0));
+    const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                BlendFunc::ADDITIVE, BlendFunc{1, 1}, BlendFunc::DISABLE};
+    q.blend = blends[next(6)];
     commands.push_back(q);
     if (next(4) == 0) {
       // A see-through colour laid over, with either alpha.
