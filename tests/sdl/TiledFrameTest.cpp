@@ -501,6 +501,31 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+TEST(TiledFrameTest, AnOpaqueSpriteTurnedSeeThroughShowsWhatIsUnderIt) {
+  // A picture opaque all over hides the colour under it; once part of it is changed to
+  // see-through pixels, the next frames show the colour there, as frames drawn whole do.
+  std::vector<uint8_t> pictures[2];
+  for (int fast = 0; fast < 2; ++fast) {
+    Rig rig(fast == 1);
+    SdlRenderer& r = *rig.renderer;
+    std::vector<uint8_t> texels = gradient(32, 32, 5);
+    for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 255;
+    const TextureHandle picture = r.createTexture(32, 32, PixelFormat::RGBA8888, texels.data());
+    for (int f = 0; f < 4; ++f) {
+      if (f == 2) {
+        for (int y = 8; y < 24; ++y) std::fill_n(&texels[(static_cast<size_t>(y) * 32 + 4) * 4], 20 * 4, uint8_t{0});
+        r.updateTexture(picture, 0, 0, 32, 32, texels.data());
+      }
+      r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+      r.submit(quad(0, 0, kWidth, kHeight, Color4B(200, 40, 90, 255), kNoTexture));
+      r.submit(quad(10, 20, 190, 280, Color4B(255, 255, 255, 255), picture));
+      r.endFrame();
+    }
+    pictures[fast] = rig.picture();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST(TiledFrameTest, UprightSpritesShrunkUpToHalfDrawTheSameBytesOnBothPaths) {
   // Upright quads drawn at half to full size of their texels (the eight-pixel path reads those
   // from sixteen texels a row), mirrored or not, at fractional places, white, faded and tinted,
