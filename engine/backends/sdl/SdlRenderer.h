@@ -70,6 +70,9 @@ class SdlRenderer : public Renderer {
   bool readWindow(std::vector<uint8_t>& rgba, int& width, int& height);
   // Where the frame sits in the window as last shown (the whole frame offscreen).
   const Letterbox& getLetterbox() const { return m_letterbox; }
+  // Whether the window's frames go through the shared image of our own X connection (else SDL's
+  // window surface or renderer).
+  bool showsThroughSharedImage() const { return m_shm != nullptr; }
   // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
   // the window), apart from drawing it; 0 offscreen.
   double getLastShowSeconds() const { return m_lastShowSeconds; }
