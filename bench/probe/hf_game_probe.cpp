@@ -5,8 +5,9 @@
 // Sets the engine up as the game binary does (resources, settings, the desktop host headless or
 // in a window, silent), runs the game and quits at the first frame of the title screen, or after
 // S seconds of game time when given. --prepare plays the scripted round once first-run style
-// (through the comic), so later launches on DIR start as a returning player's do. In a window the
-// frames are paced at 60 per second, as the desktop loop paces them; headless they run flat out.
+// (through the comic), so later launches on DIR start as a returning player's do. A timed run in a
+// window (--seconds or --prepare) runs in the desktop host's loop, paced at 60 frames per second as
+// the game is; headless the frames run flat out.
 // With HF_PROBE_TEXTURES set, the texture cache is printed too (at the first title frame, or on
 // the last frame of --seconds).
 #include <SDL2/SDL.h>
@@ -131,7 +132,18 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  const int code = RunGame(run);
+  int code = 0;
+  if (window && (prepare || seconds > 0.0)) {
+    // A timed window run goes through the desktop host's own loop, as the game's does: its
+    // pacing, its event handling, its sleep between frames.
+    run.m_fnSetBeforeFrame = [&host](std::function<void(float)> hook) { host.setBeforeStep(std::move(hook)); };
+    code = RunGameInHost(run, [&]() { return host.runFor(seconds > 0.0 ? seconds : 600.0); });
+    if (std::getenv("HF_PROBE_TEXTURES")) {
+      std::printf("%s\n", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+    }
+  } else {
+    code = RunGame(run);
+  }
   host.shutdown();
   if (!prepare && seconds <= 0.0) {
     if (!titleSeen) {
