@@ -9,14 +9,22 @@
 // window (--seconds or --prepare) runs in the desktop host's loop, paced at 60 frames per second as
 // the game is; headless the frames run flat out.
 // With HF_PROBE_TEXTURES set, the texture cache is printed too (at the first title frame, or on
-// the last frame of --seconds).
+// the last frame of --seconds). With HF_PROBE_TIMELINE set, every change of what the screen shows
+// (title, fades, round, result panel) goes to standard error as "ms event rss_kb hwm_kb", and the
+// texture cache with it at each new peak, so a memory timeline can be read against the screens.
 #include <SDL2/SDL.h>
+
+#include <cstdlib>  // defines __GLIBC__ where there is one
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -27,6 +35,7 @@
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ProcessMemory.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
@@ -44,6 +53,44 @@ bool TitleShown() {
 int Usage() {
   std::fprintf(stderr, "usage: hf_game_probe --data-dir DIR [--window] [--seconds S] [--prepare] [--size WxH]\n");
   return 2;
+}
+
+// VmRSS and VmHWM of this process, in kB.
+void ResidentKb(long& rss, long& hwm) {
+  rss = hwm = 0;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) rss = std::atol(line.c_str() + 6);
+    if (line.compare(0, 6, "VmHWM:") == 0) hwm = std::atol(line.c_str() + 6);
+  }
+}
+
+// The allocator's view, in kB: in use, held free, and in blocks of their own (glibc only).
+std::string HeapSummary() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  char text[128];
+  std::snprintf(text, sizeof text, "heap in use %zu kB, held free %zu kB, own blocks %zu kB", info.uordblks / 1024,
+                info.fordblks / 1024, info.hblkhd / 1024);
+  return text;
+#else
+  return "heap: not known here";
+#endif
+}
+
+// What the screen shows now, in a word, for the timeline.
+std::string ScreenState() {
+  CTransitionHelper* helper = CTransitionHelper::peekInstance();
+  if (!helper) return "none";
+  if (helper->GetCurrentScene() != K_SCENE_PUZZLE) return "scene" + std::to_string(helper->GetCurrentScene());
+  auto* scene = dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
+  if (!scene || !CAppDataAccessHelper::m_pcPuzzleUserData) return "puzzle-building";
+  if (scene->IsPlayTriggered()) return "fade-to-round";
+  if (scene->IsTitleTriggered()) return "fade-home";
+  if (CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen) return "title";
+  if (scene->IsGameOverShown()) return "result-panel";
+  return "round";
 }
 
 }  // namespace
@@ -106,7 +153,26 @@ int main(int argc, char** argv) {
   double titleMs = -1.0;
   long long titleEpochNs = 0;  // wall clock, so a caller can count from before the exec
   auto nextFrame = std::chrono::steady_clock::now();
+  const bool timeline = std::getenv("HF_PROBE_TIMELINE") != nullptr;
+  std::string lastState;
+  long lastHwm = 0;
   run.m_fnFrame = [&]() {
+    if (timeline) {
+      long rss = 0, hwm = 0;
+      ResidentKb(rss, hwm);
+      const std::string state = ScreenState();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      if (state != lastState) {
+        std::fprintf(stderr, "%.0f %s %ld %ld (%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+                     engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+      }
+      if (hwm > lastHwm + 1024) {
+        std::fprintf(stderr, "%.0f peak-in-%s %ld %ld (%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+                     engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+        lastHwm = hwm;
+      }
+      lastState = state;
+    }
     if (window) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
@@ -145,6 +211,7 @@ int main(int argc, char** argv) {
     code = RunGame(run);
   }
   host.shutdown();
+  if (timeline) std::fprintf(stderr, "draws that waited for pixels: %lu\n", engine::Texture2D::getDrawsThatWaitedForPixels());
   if (!prepare && seconds <= 0.0) {
     if (!titleSeen) {
       std::fprintf(stderr, "hf_game_probe: the title screen never showed\n");

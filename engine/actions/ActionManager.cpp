@@ -155,9 +155,12 @@ void ActionManager::purgeRemoved() {
 void ActionManager::update(float dt) {
   ++m_updating;
   // The snapshot holds the actions and their targets: whatever a step removes stays alive until
-  // the frame is done with it.
-  std::vector<std::shared_ptr<Entry>> entries = m_entries;
-  for (const auto& e : entries) {
+  // the frame is done with it. Snapshots share one stack that keeps its room, so a frame
+  // allocates nothing for them (an update inside a step stacks its own above this one's).
+  const size_t first = m_snapshots.size(), count = m_entries.size();
+  m_snapshots.insert(m_snapshots.end(), m_entries.begin(), m_entries.end());
+  for (size_t i = first; i < first + count; ++i) {
+    Entry* e = m_snapshots[i].get();  // the stack may grow meanwhile; the entry stays put
     if (e->removed || e->addedFrame >= m_frame || isTargetPaused(e->target.get())) continue;
     e->action->step(dt);
     if (!e->removed && e->action->isDone()) {
@@ -167,7 +170,7 @@ void ActionManager::update(float dt) {
     }
   }
   --m_updating;
-  entries.clear();
+  m_snapshots.resize(first);
   purgeRemoved();
 }
 

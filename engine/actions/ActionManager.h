@@ -47,6 +47,7 @@ class ActionManager {
   void purgeRemoved();
 
   std::vector<std::shared_ptr<Entry>> m_entries;  // in the order they were started
+  std::vector<std::shared_ptr<Entry>> m_snapshots;  // update()'s copies of m_entries, stacked
   std::unordered_map<const Node*, bool> m_paused;
   uint64_t m_frame = 0;
   bool m_needsPurge = false;

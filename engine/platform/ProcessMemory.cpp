@@ -17,4 +17,10 @@ void ReturnLargeBuffersToTheSystem() {
 #endif
 }
 
+void ReturnFreedMemoryToTheSystem() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace engine

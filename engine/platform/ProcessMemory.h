@@ -9,4 +9,8 @@ namespace engine {
 // is uploaded: tens of megabytes a launch never gives back.
 void ReturnLargeBuffersToTheSystem();
 
+// Hands the pages of freed memory inside the heap back to the system (the allocator keeps them
+// otherwise, for the next allocations): for a moment a screen's art has just been let go.
+void ReturnFreedMemoryToTheSystem();
+
 }  // namespace engine

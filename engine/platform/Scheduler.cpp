@@ -191,19 +191,23 @@ void Scheduler::update(float dt) {
   m_updating = true;
 
   // Updates first, in priority order, from a snapshot: entries added now wait for the next frame.
-  std::vector<std::shared_ptr<UpdateEntry>> updates = m_updates;
+  // The snapshots keep their room from frame to frame (a frame allocates nothing for them).
+  std::vector<std::shared_ptr<UpdateEntry>>& updates = m_updateSnapshot;
+  updates.assign(m_updates.begin(), m_updates.end());
   for (const auto& entry : updates) {
     if (entry->removed || entry->addedFrame >= m_frame || isTargetPaused(entry->target)) continue;
     TargetGuard guard(entry->target);
     entry->callback(dt);
   }
 
-  std::vector<std::shared_ptr<Timer>> timers = m_timers;
+  std::vector<std::shared_ptr<Timer>>& timers = m_timerSnapshot;
+  timers.assign(m_timers.begin(), m_timers.end());
   for (const auto& timer : timers) {
     if (timer->removed || timer->addedFrame >= m_frame || isTargetPaused(timer->target)) continue;
     TargetGuard guard(timer->target);
-    // Hold our own copy of the callback: the timer may be re-armed (replaced) from inside it.
-    SchedulerFunc callback = timer->callback;
+    // A timer re-armed from inside its callback is a new timer; this one, callback and all, is
+    // held by the snapshot until the frame is done with it.
+    const SchedulerFunc& callback = timer->callback;
     timer->elapsed += dt;
 
     if (timer->useDelay) {
@@ -241,6 +245,9 @@ void Scheduler::update(float dt) {
   }
 
   m_updating = false;
+  // What the snapshots held goes now (a removed node's callback with it); their room stays.
+  updates.clear();
+  timers.clear();
   m_needsPurge = true;
   purgeRemoved();
 }

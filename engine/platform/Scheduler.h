@@ -73,6 +73,9 @@ class Scheduler {
   std::vector<std::shared_ptr<Timer>> m_timers;        // in scheduling order
   std::vector<std::shared_ptr<UpdateEntry>> m_updates; // sorted by priority, then scheduling order
   std::unordered_map<const Ref*, bool> m_paused;
+  // update()'s copies of the two lists, kept for their room.
+  std::vector<std::shared_ptr<Timer>> m_timerSnapshot;
+  std::vector<std::shared_ptr<UpdateEntry>> m_updateSnapshot;
   uint64_t m_frame = 0;
   uint64_t m_updateSerial = 0;
   bool m_updating = false;

@@ -48,6 +48,12 @@ class NullRenderer : public Renderer {
   bool wantsPixels() const override { return m_keepPixels; }
   const TextureInfo* getTexture(TextureHandle texture) const;
   size_t getTextureCount() const { return m_textures.size(); }
+  // Bytes of pixels kept for all textures (with setKeepPixels(true)).
+  size_t getKeptPixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : m_textures) bytes += entry.second.pixels.size();
+    return bytes;
+  }
   int getScissorDepth() const { return m_scissorDepth; }
 
  private:

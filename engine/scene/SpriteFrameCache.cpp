@@ -148,15 +148,30 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { retur
 
 bool SpriteFrameCache::addSpriteFramesDecodedWhenDrawn(const std::string& plist) { return addSheet(plist, true); }
 
-void SpriteFrameCache::prefetchSheet(const std::string& plist) {
-  auto names = m_framesOfSheet.find(sheetKey(plist));
-  if (names == m_framesOfSheet.end()) return;
+std::set<Texture2D*> SpriteFrameCache::texturesOfSheet(const std::string& plist) const {
   std::set<Texture2D*> textures;
+  auto names = m_framesOfSheet.find(sheetKey(plist));
+  if (names == m_framesOfSheet.end()) return textures;
   for (const std::string& name : names->second) {
     auto frame = m_frames.find(name);
     if (frame != m_frames.end() && frame->second->getTexture() != nullptr) textures.insert(frame->second->getTexture());
   }
-  for (Texture2D* texture : textures) texture->prefetchPixels();
+  return textures;
+}
+
+void SpriteFrameCache::prefetchSheet(const std::string& plist) {
+  for (Texture2D* texture : texturesOfSheet(plist)) texture->prefetchPixels();
+}
+
+void SpriteFrameCache::releaseSheetPixels(const std::string& plist) {
+  for (Texture2D* texture : texturesOfSheet(plist)) texture->releasePixels();
+}
+
+bool SpriteFrameCache::isSheetReadyWithoutWaiting(const std::string& plist) const {
+  for (Texture2D* texture : texturesOfSheet(plist)) {
+    if (!texture->isReadyWithoutWaiting()) return false;
+  }
+  return true;
 }
 
 bool SpriteFrameCache::addSheet(const std::string& plist, bool decodeWhenDrawn) {

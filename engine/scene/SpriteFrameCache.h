@@ -34,6 +34,12 @@ class SpriteFrameCache {
   bool addSpriteFramesDecodedWhenDrawn(const std::string& plist);
   // Starts decoding a loaded sheet's pixels on a worker thread (see Texture2D::prefetchPixels).
   void prefetchSheet(const std::string& plist);
+  // Gives back the decoded pixels of a loaded sheet's textures (see Texture2D::releasePixels);
+  // its frames stay, and the pixels are made again when next drawn or prefetched.
+  void releaseSheetPixels(const std::string& plist);
+  // Whether a loaded sheet's first draw would find every texture's pixels without waiting (see
+  // Texture2D::isReadyWithoutWaiting); true for a sheet that is not loaded.
+  bool isSheetReadyWithoutWaiting(const std::string& plist) const;
   bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
   bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
   // Frames of an already-read sheet; `source` names it for removeSpriteFramesFromFile and logs.
@@ -64,6 +70,8 @@ class SpriteFrameCache {
   bool readSheet(const std::string& plist, std::string& fullPath, ValueMap& sheet) const;
   Texture2D* textureForSheet(const std::string& sheetPath, const ValueMap& sheet, bool decodeWhenDrawn = false) const;
   bool addSheet(const std::string& plist, bool decodeWhenDrawn);
+  // The textures a loaded sheet's frames are cut from (none for a sheet not loaded).
+  std::set<Texture2D*> texturesOfSheet(const std::string& plist) const;
 
   std::map<std::string, RefPtr<SpriteFrame>> m_frames;
   // Sheet key -> names it added, and which sheet added each name.

@@ -1,5 +1,6 @@
 #include "engine/scene/Texture2D.h"
 
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -19,6 +20,8 @@ float resolveScale(float contentScale) {
   Director* director = Director::peekInstance();
   return director ? director->getContentScaleFactor() : 1.0f;
 }
+
+unsigned long g_drawsThatWaited = 0;
 
 bool isMipmapFilter(uint32_t filter) { return filter >= gl::NEAREST_MIPMAP_NEAREST && filter <= gl::LINEAR_MIPMAP_LINEAR; }
 
@@ -114,6 +117,21 @@ bool Texture2D::isReadyToDraw() const {
   return renderer != nullptr && (peekHandle() != kNoTexture || !renderer->wantsPixels());
 }
 
+unsigned long Texture2D::getDrawsThatWaitedForPixels() { return g_drawsThatWaited; }
+
+bool Texture2D::isReadyWithoutWaiting() const {
+  if (isReadyToDraw()) return true;
+  return m_pending.valid() && m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool Texture2D::releasePixels() {
+  if (m_renderTarget || !m_source) return false;
+  if (m_pending.valid()) m_pending.get();
+  releaseHandle();
+  m_pixels.clear();
+  return true;
+}
+
 void Texture2D::setPixelSource(PixelSource source) {
   m_source = std::move(source);
   // The renderer has them and the source can make them again.
@@ -175,11 +193,13 @@ TextureHandle Texture2D::getHandle() {
   // A renderer that keeps no pixels needs only the size: nothing is decoded for it.
   if (!renderer->wantsPixels()) return upload(renderer, nullptr) ? m_handle : kNoTexture;
   if (m_pending.valid()) {
+    if (m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) ++g_drawsThatWaited;
     Image prefetched = m_pending.get();  // waits for the rest of the work, if any
     if (prefetched.getWidth() == m_pixelsWide && prefetched.getHeight() == m_pixelsHigh) {
       return uploadAndDrop(renderer, std::move(prefetched)) ? m_handle : kNoTexture;
     }
   }
+  ++g_drawsThatWaited;
   Image image;
   if (!m_source || !m_source(image) || image.getWidth() != m_pixelsWide || image.getHeight() != m_pixelsHigh) {
     engine::log("Texture2D: cannot make the pixels of \"%s\" again", m_path.c_str());

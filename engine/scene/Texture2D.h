@@ -63,6 +63,17 @@ class Texture2D : public Ref {
   bool isReadyToDraw() const;
   // Whether prefetchPixels is making them (or has made them) for the first draw to take.
   bool isPrefetched() const { return m_pending.valid(); }
+  // Whether the first draw would find its pixels without waiting: on the renderer, not needed by
+  // it, or made by a finished prefetch.
+  bool isReadyWithoutWaiting() const;
+  // Gives back the renderer's copy of pixels the source can make again (a sheet of a screen not
+  // shown now): the next draw, or prefetchPixels ahead of it, makes them again. A prefetch still
+  // running is waited for and its pixels dropped. False, with nothing done, for render targets and
+  // textures without a source.
+  bool releasePixels();
+  // How many draws so far had to make a texture's pixels on the spot or wait for a prefetch still
+  // running: each one a frame late by a decode. Counted on the main thread.
+  static unsigned long getDrawsThatWaitedForPixels();
 
   int getPixelsWide() const { return m_pixelsWide; }
   int getPixelsHigh() const { return m_pixelsHigh; }

@@ -11,6 +11,7 @@
 #include "data/CHeartEconomy.h"
 #include "data/Utilities.h"
 #include "engine/actions/ActionComposition.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -194,8 +195,10 @@ void CPuzzleBoardLayer::BroadcastResume() {
 }
 
 void CPuzzleBoardLayer::FadeOutForGameOver(float delay) {
+  // Hidden once faded: a clear tile drawn behind the result panel would still want its sheet.
   auto fade = [delay](engine::Node* node) {
-    node->runAction(engine::Sequence::create({engine::DelayTime::create(delay + 0.5f), engine::FadeTo::create(0.1f, 0)}));
+    node->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay + 0.5f), engine::FadeTo::create(0.1f, 0), engine::Hide::create()}));
   };
   if (m_pcBatchNode) {
     for (engine::Node* child : m_pcBatchNode->getChildren()) fade(child);

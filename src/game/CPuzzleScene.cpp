@@ -240,6 +240,7 @@ void CPuzzleScene::WireHUDHooks() {
 void CPuzzleScene::TriggerToPlay(K_GAME_MODE mode, int packId) {
   if (m_bPlayTriggered) return;
   m_bPlayTriggered = true;
+  unschedule("ResultArt");
 
   m_pcPuzzleUserData->m_bTitleScreen = false;
   m_pcPuzzleUserData->m_eGameMode = mode;
@@ -252,9 +253,6 @@ void CPuzzleScene::TriggerToPlay(K_GAME_MODE mode, int packId) {
     m_pcCommonUserData->SaveData();
   }
 
-  // Ready long before the round's first frame, which comes after the fade.
-  for (const char* sheet : ROUND_ONLY_SHEETS) engine::SpriteFrameCache::getInstance()->prefetchSheet(sheet);
-
   CTransitionHelper* helper = Helper();
   helper->PokeAdsBannerTop(false);
   helper->PokeAdsBannerBottom(false);
@@ -263,7 +261,35 @@ void CPuzzleScene::TriggerToPlay(K_GAME_MODE mode, int packId) {
   scheduleOnce([this](float) { PrepareToPlay(); }, FADE_DURATION, "PrepareToPlay");
 }
 
+void CPuzzleScene::SwapArtInTheDark(const std::vector<std::string>& leaving, const std::vector<std::string>& coming,
+                                    std::function<void()> build) {
+  // A swap still waiting (the player turned back during its fade) is finished first, as it was meant.
+  FinishSwapInTheDark();
+  // Under the black cover nothing shows; hidden, the old screen's sprites do not ask for the
+  // pixels given back, nor the new one's for pixels still being decoded.
+  if (m_pcHUD) m_pcHUD->setVisible(false);
+  if (m_pcBoard) m_pcBoard->setVisible(false);
+  m_fnBuildAfterSwap = std::move(build);
+  CTransitionHelper::SwapSheetsWhileDark(this, leaving, coming, [this] { FinishSwapInTheDark(); }, "SwapArt");
+}
+
+void CPuzzleScene::FinishSwapInTheDark() {
+  if (!m_fnBuildAfterSwap) return;
+  unschedule("SwapArt");
+  const std::function<void()> build = std::move(m_fnBuildAfterSwap);
+  m_fnBuildAfterSwap = nullptr;
+  if (m_pcHUD) m_pcHUD->setVisible(true);
+  if (m_pcBoard) m_pcBoard->setVisible(true);
+  build();
+}
+
 void CPuzzleScene::PrepareToPlay() {
+  // From the title, or from a result panel when playing again.
+  SwapArtInTheDark({TITLE_SHEETS[0], TITLE_SHEETS[1], RESULT_SHEET}, {PLAY_SHEETS[0], PLAY_SHEETS[1]},
+                   [this] { ShowPreparedRound(); });
+}
+
+void CPuzzleScene::ShowPreparedRound() {
   m_bPlayTriggered = false;
   m_bGameOverShown = false;
   if (m_pcBoard) m_pcBoard->PrepareToPlay();
@@ -277,6 +303,7 @@ void CPuzzleScene::TriggerTitleScreen() {
   m_bTitleTriggered = true;
   // A result panel still on its way belongs to the round being left; it must not come up on the title.
   unschedule("PerformGameOver");
+  unschedule("ResultArt");
   if (m_pcBoard) m_pcBoard->m_bPlaying = false;
   m_pcPuzzleUserData->m_eGameMode = K_GAME_MODE_NONE;
   m_pcPuzzleUserData->m_bTitleScreen = true;
@@ -289,6 +316,11 @@ void CPuzzleScene::TriggerTitleScreen() {
 }
 
 void CPuzzleScene::PrepareTitleScreen() {
+  SwapArtInTheDark({PLAY_SHEETS[0], PLAY_SHEETS[1], RESULT_SHEET}, {TITLE_SHEETS[0], TITLE_SHEETS[1]},
+                   [this] { ShowPreparedTitleScreen(); });
+}
+
+void CPuzzleScene::ShowPreparedTitleScreen() {
   m_bTitleTriggered = false;
   m_bGameOverShown = false;
   HUDDisplayTitleScreen();
@@ -310,6 +342,13 @@ void CPuzzleScene::PokeGameOver(float delay) {
 void CPuzzleScene::PerformGameOver() {
   Helper()->PokeAdsBannerBottom(true);
   HUDDisplayGameOver();
+  scheduleOnce([this](float) { SwapToResultArt(); }, RESULT_ART_DELAY, "ResultArt");
+}
+
+void CPuzzleScene::SwapToResultArt() {
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+  for (const char* sheet : PLAY_SHEETS) frames->releaseSheetPixels(sheet);
+  frames->prefetchSheet(RESULT_SHEET);
 }
 
 // --- pause, keys, effects -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // answers the back key, pauses and resumes everything together, and shakes or flashes the screen.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/CKeyResponderLayer.h"
 #include "engine/base/Geometry.h"
@@ -41,6 +42,16 @@ class CPuzzleScene : public CKeyResponderLayer {
   static constexpr const char* ROUND_ONLY_SHEETS[3] = {"ui_gameplay_tile.plist", "ui_play_complete.plist",
                                                        "ui_gameplay_hud.plist"};
   static bool IsRoundOnlySheet(const std::string& sheet);
+  // What each part of the screen draws, so the art of what is not shown can be given back: the
+  // title's sheets (given back while a round plays), a playing round's, and the result panel's
+  // (decoded once the round's art has faded out behind the panel). The board's background is drawn
+  // by all three and stays.
+  static constexpr const char* TITLE_SHEETS[2] = {"ui_home_background.plist", "ui_home_hud.plist"};
+  static constexpr const char* PLAY_SHEETS[2] = {"ui_gameplay_tile.plist", "ui_gameplay_hud.plist"};
+  static constexpr const char* RESULT_SHEET = "ui_play_complete.plist";
+  // From the result panel's start to when the round's tiles and playing HUD have faded out and hid
+  // (0.3 s and 0.6 s), well before its score panel shows (1.32 s).
+  static constexpr float RESULT_ART_DELAY = 0.7f;
   static const char* const PRELOAD_SOUNDS[24];
 
   void BuildLayers();
@@ -96,6 +107,15 @@ class CPuzzleScene : public CKeyResponderLayer {
   void WireBoardHooks();
   void WireHUDHooks();
   void ApplyPushToken();
+  // At the dark middle of a fade: nothing of the screen left is drawn while the sheets are swapped
+  // for the next one's, which is built (by `build`) once they are ready.
+  void SwapArtInTheDark(const std::vector<std::string>& leaving, const std::vector<std::string>& coming,
+                        std::function<void()> build);
+  void FinishSwapInTheDark();
+  void ShowPreparedRound();
+  void ShowPreparedTitleScreen();
+  // The round's art goes and the result panel's is decoded, behind the panel's dim.
+  void SwapToResultArt();
 
   engine::Rect m_sHUDRect;
   engine::Rect m_sBoardRect;
@@ -107,4 +127,5 @@ class CPuzzleScene : public CKeyResponderLayer {
   bool m_bPlayTriggered = false;
   SRoundResultHooks m_sResultHooks;
   bool m_bGameOverShown = false;
+  std::function<void()> m_fnBuildAfterSwap;  // the next screen's building, while its sheets decode
 };

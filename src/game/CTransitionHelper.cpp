@@ -1,5 +1,8 @@
 #include "game/CTransitionHelper.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "game/CAdsLayer.h"
 #include "game/CBootScene.h"
 #include "game/CComicScene.h"
@@ -8,8 +11,10 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
@@ -20,6 +25,7 @@
 
 namespace {
 CTransitionHelper* s_pcInstance = nullptr;
+float s_fSheetWaitLimit = CTransitionHelper::SHEET_WAIT_LIMIT;
 
 constexpr const char* kBootPlist = "boot.plist";
 constexpr const char* kBootTexture = "boot.pvr.ccz";
@@ -190,6 +196,39 @@ void CTransitionHelper::LoadCompulsoryTextures() {
   } else {
     engine::log("[CTransitionHelper] %s did not load", COMPULSORY_PLIST);
   }
+}
+
+void CTransitionHelper::SetSheetWaitLimit(float seconds) { s_fSheetWaitLimit = seconds; }
+
+void CTransitionHelper::SwapSheetsWhileDark(engine::Node* owner, const std::vector<std::string>& leaving,
+                                            const std::vector<std::string>& coming, std::function<void()> then,
+                                            const std::string& key) {
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+  for (const std::string& sheet : leaving) {
+    if (std::find(coming.begin(), coming.end(), sheet) == coming.end()) frames->releaseSheetPixels(sheet);
+  }
+  engine::ReturnFreedMemoryToTheSystem();
+  for (const std::string& sheet : coming) frames->prefetchSheet(sheet);
+  auto ready = [coming]() {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    return std::all_of(coming.begin(), coming.end(),
+                       [cache](const std::string& sheet) { return cache->isSheetReadyWithoutWaiting(sheet); });
+  };
+  if (ready()) {
+    if (then) then();
+    return;
+  }
+  // Counted on the wall clock: the decoding takes real time, however fast frames are run.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                              std::chrono::duration<float>(s_fSheetWaitLimit));
+  owner->schedule(
+      [owner, ready, then, key, giveUp](float) {
+        if (!ready() && std::chrono::steady_clock::now() < giveUp) return;
+        const std::function<void()> next = then;
+        owner->unschedule(key);
+        if (next) next();
+      },
+      key);
 }
 
 void CTransitionHelper::TriggerReloadSceneRecources() {

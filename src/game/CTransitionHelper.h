@@ -2,7 +2,9 @@
 // The one root scene of the app and the switches between its screens (boot logos, comic, puzzle),
 // with the per-screen sprite sheets released before the next screen's are loaded. The same
 // singleton carries the music and sound-effect helpers and the ad hooks the screens call.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/AppTypes.h"
 #include "engine/base/Ref.h"
@@ -23,6 +25,10 @@ class CTransitionHelper : public engine::Ref {
   static constexpr int ADS_TAG = 23;
   static constexpr float FADE_DURATION = 0.2f;
   static constexpr int AUDIO_RETRY_BUDGET = 5;
+  // How long (seconds of wall time) the screen may stay dark past a fade's middle for the next
+  // screen's sheets, unless set otherwise (a slow build's tests wait for them whatever it takes).
+  static constexpr float SHEET_WAIT_LIMIT = 0.5f;
+  static void SetSheetWaitLimit(float seconds);
   static constexpr const char* COMPULSORY_PLIST = "game_efx.plist";
   static constexpr const char* COMPULSORY_TEXTURE = "game_efx.pvr.ccz";
   static constexpr const char* BGM_SWITCH_SOUND = "se_bgm_switch.mp3";
@@ -46,6 +52,16 @@ class CTransitionHelper : public engine::Ref {
   CAdsLayer* GetAdsLayer() const { return m_pcAdsLayer; }
 
   void LoadCompulsoryTextures();
+  // At the dark middle of a fade on `owner`'s screen: gives back the pixels of the sheets in
+  // `leaving` that are not also `coming`, starts decoding those of `coming` on a worker, and runs
+  // `then` once they are all ready to draw. That is at once when none needs decoding (headless, or
+  // already there); otherwise the screen stays dark for the frames the decoding takes, at most
+  // the sheet wait limit (then the first draw waits for the rest). Released before decoded, so the two
+  // screens' art is never held together. `key` names the wait on `owner` (unscheduling it drops
+  // `then`).
+  static void SwapSheetsWhileDark(engine::Node* owner, const std::vector<std::string>& leaving,
+                                  const std::vector<std::string>& coming, std::function<void()> then,
+                                  const std::string& key);
   void TriggerReloadSceneRecources();
   void PerformReloadSceneRecources();
 

@@ -2,7 +2,11 @@
 // application does around it (background, push token).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "AppTestFixture.h"
 #include "engine/platform/Director.h"
@@ -53,46 +57,125 @@ class PuzzleSceneTest : public AppTest {
   CPuzzleBoardLayer* m_board = nullptr;
 };
 
-// Drawn with pixels kept (as the desktop window does): the title never decodes the tiles or the
-// result panel; triggering a round decodes them while the screen fades, so they are ready before
-// the round's first frame.
+// Drawn with pixels kept (as the desktop window does): each part of the screen holds only its own
+// sheets' pixels. A round's sheets are decoded at the dark middle of the fade to it, after the
+// title's were given back, and are ready before the round's first frame; the result panel's come
+// once the round's art has faded out behind it; the way home gives them all back for the title's.
 class PuzzleSceneArtTest : public PuzzleSceneTest {
  protected:
   void BeforeLaunch() override {
+    // However slow this build decodes, the screen stays dark until the art is there.
+    CTransitionHelper::SetSheetWaitLimit(60.0f);
     auto keeping = std::make_unique<engine::NullRenderer>();
     keeping->setKeepPixels(true);
+    m_pcRenderer = keeping.get();
     engine::Director::getInstance()->setRenderer(std::move(keeping));
   }
   static engine::Texture2D* TextureOf(const char* frame) {
     engine::SpriteFrame* found = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     return found ? found->getTexture() : nullptr;
   }
+  // Which of the screen's sheets (by a frame of each) have their pixels on the renderer.
+  static std::string SheetsHeld() {
+    std::string held;
+    for (const char* frame : {"ui_home_background.png", "ui_home_logo.png", "ui_gameplay_background2.png", "tile_a.png",
+                              "ui_gameplay_hud_frame_top.png", "ui_play_complete_frame.png"}) {
+      engine::Texture2D* texture = TextureOf(frame);
+      if (texture && texture->isReadyToDraw()) held += std::string(held.empty() ? "" : " ") + frame;
+    }
+    return held;
+  }
+  // Frames run as fast as they go while the sheets decode on a worker: a little wall time each.
+  bool StepUntil(const std::function<bool()>& done, int frames = 20000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      m_harness->step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  // Every textured command of the last frame drew from pixels the renderer holds.
+  void ExpectLastFrameDrawnWithItsArt() {
+    size_t textured = 0;
+    for (const engine::RenderCommand& command : m_pcRenderer->lastFrame()) {
+      if (command.texture == engine::kNoTexture) continue;
+      ++textured;
+      const engine::NullRenderer::TextureInfo* info = m_pcRenderer->getTexture(command.texture);
+      ASSERT_NE(info, nullptr);
+      EXPECT_FALSE(info->pixels.empty());
+    }
+    EXPECT_GT(textured, 0u);
+  }
+
+  void TearDown() override {
+    CTransitionHelper::SetSheetWaitLimit(CTransitionHelper::SHEET_WAIT_LIMIT);
+    PuzzleSceneTest::TearDown();
+  }
+
+  engine::NullRenderer* m_pcRenderer = nullptr;
 };
 
-TEST_F(PuzzleSceneArtTest, TheRoundOnlySheetsAreDecodedWhenARoundIsTriggeredAndReadyForItsFirstFrame) {
-  const char* const roundOnly[] = {"tile_a.png", "tile_zpecial_start.png", "ui_play_complete_frame.png"};
-  ASSERT_TRUE(CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen);
-  for (const char* frame : roundOnly) {
-    ASSERT_NE(TextureOf(frame), nullptr) << frame;
-    EXPECT_FALSE(TextureOf(frame)->isReadyToDraw()) << frame;
-  }
-  for (const char* frame : {"ui_home_background.png", "ui_gameplay_background2.png"}) {
-    ASSERT_NE(TextureOf(frame), nullptr) << frame;
-    EXPECT_TRUE(TextureOf(frame)->isReadyToDraw()) << frame;
-  }
+constexpr const char* kTitleArt = "ui_home_background.png ui_home_logo.png ui_gameplay_background2.png";
+constexpr const char* kRoundArt = "ui_gameplay_background2.png tile_a.png ui_gameplay_hud_frame_top.png";
 
+TEST_F(PuzzleSceneArtTest, EachPartOfTheScreenHoldsOnlyItsOwnSheetsAndNoneIsDrawnLate) {
+  ASSERT_TRUE(Model().m_bTitleScreen);
+  EXPECT_EQ(SheetsHeld(), kTitleArt);
+  const unsigned long waitedBefore = engine::Texture2D::getDrawsThatWaitedForPixels();
+  const size_t bytesOnTheTitle = m_pcRenderer->getKeptPixelBytes();
+
+
+  // The title stays on screen through the fade out, with its own art only.
   m_scene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, 1);
-  for (const char* frame : roundOnly) EXPECT_TRUE(TextureOf(frame)->isPrefetched()) << frame;
-  // Frame by frame to the prepared round: every tile on the board is drawn from pixels already
-  // made when the round's art first shows.
-  bool prepared = false;
-  for (int i = 0; i < 60 && !prepared; ++i) {
-    m_harness->step();
-    prepared = !CAppDataAccessHelper::m_pcPuzzleUserData->m_vTileEntities.empty();
-  }
-  ASSERT_TRUE(prepared);
+  m_harness->advance(0.1f);
+  EXPECT_EQ(SheetsHeld(), kTitleArt);
+  EXPECT_FALSE(TextureOf("tile_a.png")->isPrefetched());
+  ASSERT_TRUE(StepUntil([&] { return !Model().m_vTileEntities.empty(); }));
+  // The round's first frame, fading in.
   m_harness->step();
-  for (const char* frame : {"tile_a.png", "tile_zpecial_start.png"}) EXPECT_TRUE(TextureOf(frame)->isReadyToDraw()) << frame;
+  EXPECT_EQ(SheetsHeld(), kRoundArt);
+  EXPECT_TRUE(m_scene->GetTransitionLayer()->isVisible());
+  ExpectLastFrameDrawnWithItsArt();
+
+  // The round ends: its tiles and playing HUD fade out behind the result panel, whose art is
+  // decoded then and drawn on time.
+  m_board->PerformPlaying();
+  m_harness->advance(0.5f);
+  m_board->TriggerGameOver(0.0f);
+  ASSERT_TRUE(StepUntil([&] { return m_scene->IsGameOverShown(); }));
+  EXPECT_EQ(SheetsHeld(), kRoundArt);
+  // Its decoding starts 0.7 s in and has until 1.32 s: the wall time that takes, however slow the
+  // build, is waited for here without running frames.
+  m_harness->advance(0.75f);
+  engine::Texture2D* panel = TextureOf("ui_play_complete_frame.png");
+  EXPECT_TRUE(panel->isPrefetched());
+  for (int i = 0; i < 20000 && !panel->isReadyWithoutWaiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_harness->advance(1.0f);
+  EXPECT_EQ(SheetsHeld(), "ui_gameplay_background2.png ui_play_complete_frame.png");
+
+  // Home: the title's first frame after the round has all its art, and holds what it held at launch.
+  m_scene->TriggerTitleScreen();
+  ASSERT_TRUE(StepUntil([&] { return !m_scene->IsTitleTriggered(); }));
+  m_harness->step();
+  EXPECT_TRUE(Model().m_bTitleScreen);
+  ExpectLastFrameDrawnWithItsArt();
+  EXPECT_EQ(SheetsHeld(), kTitleArt);
+  // Besides the sheets, only the texts the round and its panel wrote (and a particle) are there.
+  EXPECT_LE(m_pcRenderer->getKeptPixelBytes(), bytesOnTheTitle + 512 * 1024);
+
+  EXPECT_EQ(engine::Texture2D::getDrawsThatWaitedForPixels(), waitedBefore);
+}
+
+// Headless nothing is decoded, so nothing is waited for: the fade's middle goes on at once.
+TEST_F(PuzzleSceneTest, HeadlessTheFadesMiddleDoesNotWaitForArt) {
+  m_scene->TriggerToPlay(K_GAME_MODE_FALLING_LETTER, 1);
+  m_harness->advance(0.2f + 1.0f / 60);
+  EXPECT_FALSE(m_scene->IsPlayTriggered());
+  EXPECT_FALSE(Model().m_vTileEntities.empty());
+  m_scene->TriggerTitleScreen();
+  m_harness->advance(0.2f + 1.0f / 60);
+  EXPECT_FALSE(m_scene->IsTitleTriggered());
+  EXPECT_TRUE(m_scene->GetPuzzleHUD()->isVisible());
 }
 
 TEST_F(PuzzleSceneTest, ReplayTappedTwiceStartsOneRoundAndSavesTheCount) {

@@ -1,6 +1,8 @@
 // Sheets, sprite frames and the quads sprites submit.
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "engine/platform/Director.h"
 #include "engine/render/NullRenderer.h"
@@ -241,16 +243,28 @@ TEST_F(SheetTest, ABigSheetKeepsOnlyTheCornerItsFramesUse) {
   EXPECT_EQ(texel(b->computeUVs().tr).first, std::make_pair(350, 100));
 }
 
-// A sheet for a screen not shown yet has its frames at once and its pixels only when asked: a
-// prefetch decodes them on a worker, and the first draw finds the file's pixels.
-TEST_F(SheetTest, ASheetForLaterGivesItsPixelsWhenPrefetchedOrFirstDrawn) {
+// Draws through a renderer that keeps pixels (as the desktop window does); returns it.
+NullRenderer* keepPixels(hftest::HeadlessHarness& harness) {
   auto keeping = std::make_unique<NullRenderer>();
   keeping->setKeepPixels(true);
   NullRenderer* renderer = keeping.get();
   harness.director()->setRenderer(std::move(keeping));
-  const Image original = hftest::gradientImage(16, 8, 200);
+  return renderer;
+}
+
+// A texture archive of the test gradient, as the sheets' textures are stored.
+std::vector<uint8_t> gradientArchive(const Image& original) {
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(TextureArchive::encode(original, {}, TextureArchive::Payload::PNG, bytes));
+  EXPECT_TRUE(TextureArchive::encode(original, {}, TextureArchive::Payload::PNG, bytes));
+  return bytes;
+}
+
+// A sheet for a screen not shown yet has its frames at once and its pixels only when asked: a
+// prefetch decodes them on a worker, and the first draw finds the file's pixels.
+TEST_F(SheetTest, ASheetForLaterGivesItsPixelsWhenPrefetchedOrFirstDrawn) {
+  NullRenderer* renderer = keepPixels(harness);
+  const Image original = hftest::gradientImage(16, 8, 200);
+  std::vector<uint8_t> bytes = gradientArchive(original);
   for (const char* name : {"later.pvr.ccz", "drawn.pvr.ccz"}) {
     hftest::writeFile(dir.file(name), std::string(bytes.begin(), bytes.end()));
   }
@@ -287,6 +301,57 @@ TEST_F(SheetTest, ASheetForLaterGivesItsPixelsWhenPrefetchedOrFirstDrawn) {
   broken->prefetchPixels();
   EXPECT_EQ(broken->getHandle(), kNoTexture);
   EXPECT_TRUE(logged("cannot make the pixels"));
+}
+
+// A sheet's pixels given back go from the renderer and come again from the file: prefetched ahead
+// (the draw then waits for nothing) or, unasked, made by the draw itself, which counts as a wait.
+TEST_F(SheetTest, ASheetsPixelsGivenBackAreMadeAgainWhenPrefetchedOrDrawn) {
+  NullRenderer* renderer = keepPixels(harness);
+  const Image original = hftest::gradientImage(16, 8, 200);
+  const std::vector<uint8_t> bytes = gradientArchive(original);
+  hftest::writeFile(dir.file("round.pvr.ccz"), std::string(bytes.begin(), bytes.end()));
+  hftest::writeFile(dir.file("round.plist"),
+                    hftest::sheetPlist(hftest::sheetFrame("round_a.png", "{{0,0},{16,8}}", false, "{0,0}", "{16,8}"),
+                                       "round.pvr.ccz", "{16,8}"));
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  ASSERT_TRUE(frames->addSpriteFramesWithFile("round.plist"));
+  Texture2D* texture = frames->getSpriteFrameByName("round_a.png")->getTexture();
+  ASSERT_TRUE(texture->isReadyToDraw());
+  EXPECT_TRUE(frames->isSheetReadyWithoutWaiting("round.plist"));
+  Image expected = original;
+  expected.premultiplyAlpha();
+  const size_t held = renderer->getTextureCount();
+
+  frames->releaseSheetPixels("round.plist");
+  EXPECT_FALSE(texture->isReadyToDraw());
+  EXPECT_FALSE(frames->isSheetReadyWithoutWaiting("round.plist"));
+  EXPECT_EQ(renderer->getTextureCount(), held - 1);
+  ASSERT_NE(frames->getSpriteFrameByName("round_a.png"), nullptr);  // the frames stay
+
+  // Prefetched: ready once the worker is done, and the draw takes its pixels without waiting.
+  const unsigned long waited = Texture2D::getDrawsThatWaitedForPixels();
+  frames->prefetchSheet("round.plist");
+  for (int i = 0; i < 2000 && !frames->isSheetReadyWithoutWaiting("round.plist"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(frames->isSheetReadyWithoutWaiting("round.plist"));
+  const NullRenderer::TextureInfo* info = renderer->getTexture(texture->getHandle());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->pixels, expected.getData());
+  EXPECT_EQ(Texture2D::getDrawsThatWaitedForPixels(), waited);
+
+  // Given back again and drawn unasked: made on the spot, and counted.
+  frames->releaseSheetPixels("round.plist");
+  info = renderer->getTexture(texture->getHandle());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->pixels, expected.getData());
+  EXPECT_EQ(Texture2D::getDrawsThatWaitedForPixels(), waited + 1);
+
+  // What no file can make again is kept: a render target gives nothing back.
+  Texture2D* target = Texture2D::createRenderTarget(4, 4);
+  ASSERT_NE(target, nullptr);
+  EXPECT_FALSE(target->releasePixels());
+  EXPECT_TRUE(target->isReadyToDraw());
 }
 
 }  // namespace

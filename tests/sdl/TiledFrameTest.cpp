@@ -308,6 +308,41 @@ TEST(TiledFrameTest, TilesStartingFromTheirStillLayersMatchFramesDrawnWhole) {
   EXPECT_GT(fromLayers, 20);
 }
 
+TEST(TiledFrameTest, ABusyBoardOnSeveralThreadsStartsItsTilesFromTheStillPictureUnderIt) {
+  // Columns of board tiles fall by fractions of a pixel over a still, magnified picture: most
+  // tiles change every frame, so frames are shared between threads, and the tiles start from the
+  // picture they kept, put back only where no board tile covers it (not at all where one covers
+  // the whole tile). The wide column's tiles cover whole tiles; the narrow ones only parts. The
+  // top and the bottom of the screen stay still.
+  struct Column {
+    float x, width, height, speed;
+  };
+  const Column columns[] = {{2.0f, 96.0f, 100.0f, 3.7f}, {101.3f, 46.0f, 80.0f, 2.9f}, {150.0f, 48.6f, 84.0f, 4.4f}};
+  for (int threads : {1, 3}) {
+    Rig fast(true, threads), whole(false);
+    int framesFromLayers = 0;
+    for (int f = 0; f < 12; ++f) {
+      for (Rig* rig : {&fast, &whole}) {
+        SdlRenderer& r = *rig->renderer;
+        r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+        r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), rig->background));
+        for (const Column& c : columns) {
+          for (int row = 0; row < 2; ++row) {
+            const float top = kHeight - 40.0f - row * (c.height + 3.0f) - f * c.speed;
+            r.submit(quad(c.x, top - c.height, c.x + c.width, top, Color4B(255, 255, 255, 255), rig->rounded));
+          }
+        }
+        r.endFrame();
+      }
+      ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f << " with " << threads << " threads";
+      EXPECT_GE(fast.renderer->getLastDrawnTiles(), fast.renderer->getTileCount() / 4) << "frame " << f;
+      if (fast.renderer->getLastTilesFromKeptLayers() >= fast.renderer->getTileCount() / 4) ++framesFromLayers;
+    }
+    // Kept at the second change in a row, used from the frame after.
+    EXPECT_GE(framesFromLayers, 8) << threads << " threads";
+  }
+}
+
 TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   auto r = SdlRenderer::createOffscreen(20, 10);
   ASSERT_NE(r, nullptr);
@@ -538,15 +573,16 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgai
     v.c[3] = 255;
     return v;
   };
-  auto frame = [&](float dotY) {
+  auto drawFrame = [&](RasterQueue& into, const RasterSurface& onto, float dotY) {
     const uint8_t black[4] = {0, 0, 0, 255};
-    queue.clearTo(black);
-    queue.beginBatch(RasterClip{0, 0, 64, 64}, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
-    queue.addTriangle(corner(0, 0, 80), corner(64, 0, 80), corner(0, 64, 80));
-    queue.addTriangle(corner(0, 64, 80), corner(64, 0, 80), corner(64, 64, 80));
-    queue.addTriangle(corner(20, dotY, 250), corner(24, dotY, 250), corner(20, dotY + 4, 250));
-    queue.flush(surface, true);
+    into.clearTo(black);
+    into.beginBatch(RasterClip{0, 0, 64, 64}, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    into.addTriangle(corner(0, 0, 80), corner(64, 0, 80), corner(0, 64, 80));
+    into.addTriangle(corner(0, 64, 80), corner(64, 0, 80), corner(64, 64, 80));
+    into.addTriangle(corner(20, dotY, 250), corner(24, dotY, 250), corner(20, dotY + 4, 250));
+    into.flush(onto, true);
   };
+  auto frame = [&](float dotY) { drawFrame(queue, surface, dotY); };
   frame(10);
   EXPECT_EQ(queue.lastDrawnTiles(), queue.lastTileCount());
   frame(11);
@@ -560,6 +596,17 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgai
   EXPECT_EQ(drawn.y1, 17);
   frame(11);
   EXPECT_TRUE(queue.lastDrawnAreas().empty());
+  // Pixels changed behind the queue's back: the next frame, though the dot moves only a pixel
+  // again (and its tile keeps its still layers by now), is drawn whole, as a fresh queue draws it.
+  frame(12);
+  queue.invalidate();
+  std::fill(pixels.begin(), pixels.end(), uint8_t{7});
+  frame(13);
+  EXPECT_EQ(queue.lastDrawnTiles(), queue.lastTileCount());
+  RasterQueue fresh(1);
+  std::vector<uint8_t> expected(pixels.size(), 0);
+  drawFrame(fresh, RasterSurface{expected.data(), 64, 64}, 13);
+  EXPECT_EQ(pixels, expected);
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ void RasterQueue::markLastPairOpaque(const RasterClip& opaque) {
 void RasterQueue::layOutTiles(const RasterSurface& surface) {
   if (surface.width != m_surface.width || surface.height != m_surface.height || surface.rgba != m_surface.rgba) {
     m_previousTiles.clear();
-    m_layers.clear();
+    dropLayers();
+    m_keptKnown.clear();
   }
   m_surface = surface;
   // Eight columns and rows of 32 pixels: small enough that a little animation redraws little,
@@ -174,27 +175,36 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   m_tileAreas.resize(static_cast<size_t>(m_tileCount));
   m_dirtyTiles.clear();
   m_common.clear();
+  if (m_keptKnown.size() != static_cast<size_t>(m_tileCount)) {
+    m_keptKnown.assign(static_cast<size_t>(m_tileCount), 0);
+    m_keptEntries.resize(static_cast<size_t>(m_tileCount));
+  }
   if (reuse) {
     if (m_previousTiles.size() != static_cast<size_t>(m_tileCount)) m_previousTiles.assign(static_cast<size_t>(m_tileCount), 0);
-    const bool entriesKnown = m_previousEntryStart.size() == static_cast<size_t>(m_tileCount) + 1;
     for (int tile = 0; tile < m_tileCount; ++tile) {
       const uint64_t hash = m_tileHashes[static_cast<size_t>(tile)] | 1u;  // never the "nothing yet" mark
       uint64_t& held = m_previousTiles[static_cast<size_t>(tile)];
       if (held == hash) continue;
-      const RasterClip whole = tileArea(tile);
-      uint32_t common = 0;
-      m_tileAreas[static_cast<size_t>(tile)] = held != 0 && entriesKnown ? changedArea(tile, whole, common) : whole;
+      // What it held is told apart from what it gets by their entries, where both are known.
+      if (held == 0) m_keptKnown[static_cast<size_t>(tile)] = 0;
       held = hash;
       m_dirtyTiles.push_back(tile);
+    }
+    buildEntries();
+    for (int tile : m_dirtyTiles) {
+      const RasterClip whole = tileArea(tile);
+      uint32_t common = 0;
+      m_tileAreas[static_cast<size_t>(tile)] = m_keptKnown[static_cast<size_t>(tile)] ? changedArea(tile, whole, common) : whole;
       m_common.push_back(common);
     }
   } else {
     m_previousTiles.clear();
-    m_previousEntryStart.clear();
+    std::fill(m_keptKnown.begin(), m_keptKnown.end(), 0);
     for (int tile = 0; tile < m_tileCount; ++tile) {
       m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
       m_dirtyTiles.push_back(tile);
     }
+    buildEntries();
   }
   // Sharing a frame makes it ready sooner but costs more CPU in all (waking the threads, setting
   // triangles up in more tiles): an idle screen's few changed tiles are drawn on this thread.
@@ -202,11 +212,11 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   const bool shared = !m_workers.empty() && m_dirtyTiles.size() >= worthSharing;
   m_plans.assign(static_cast<size_t>(m_tileCount), TilePlan());
   m_tilesFromLayers = 0;
-  if (reuse && m_dirtyTiles.size() < worthSharing) {
+  if (reuse && m_dirtyTiles.size() < static_cast<size_t>(m_tileCount)) {
     planLayers(m_common);
   } else if (!m_layers.empty() && m_dirtyTiles.size() == static_cast<size_t>(m_tileCount)) {
     // Everything changed (a new screen, a fade): the kept layers are of no more use.
-    m_layers.clear();
+    dropLayers();
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   m_nextTile.store(0);
@@ -223,11 +233,19 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   } else {
     drawTiles();
   }
-  if (reuse) {
-    m_previousEntries.swap(m_entries);
-    m_previousEntryStart.swap(m_entryStart);
-  }
+  if (reuse) keepEntries();
   discard();
+}
+
+void RasterQueue::keepEntries() {
+  for (int tile : m_dirtyTiles) {
+    const TileEntry* e = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
+    const uint32_t count = m_entryCount[static_cast<size_t>(tile)];
+    std::vector<KeptEntry>& kept = m_keptEntries[static_cast<size_t>(tile)];
+    kept.resize(count);
+    for (uint32_t i = 0; i < count; ++i) kept[i] = KeptEntry{e[i].hash, e[i].reach};
+    m_keptKnown[static_cast<size_t>(tile)] = 1;
+  }
 }
 
 uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
@@ -237,14 +255,34 @@ uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
   return h;
 }
 
+void RasterQueue::dropLayers() {
+  m_layers.clear();
+  m_layerPixels.reset();
+}
+
+uint32_t* RasterQueue::layerSlot(int tile) const {
+  return m_layerPixels.get() + static_cast<size_t>(tile) * m_layerSlotPixels;
+}
+
+bool RasterQueue::reserveLayerSlots() {
+  if (m_layerPixels) return true;
+  // A slot per tile, each a whole number of pages: the memory is asked for once and at most a
+  // frame's worth, but only the pages of the tiles that keep layers are ever touched (and so
+  // held), and all of it goes back to the system at once.
+  constexpr size_t kPage = 4096;
+  const size_t slotBytes = (static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight) * 4 + kPage - 1) / kPage * kPage;
+  void* block = std::aligned_alloc(kPage, slotBytes * static_cast<size_t>(m_tileCount));
+  if (block == nullptr) return false;
+  m_layerPixels.reset(static_cast<uint32_t*>(block));
+  m_layerSlotPixels = slotBytes / 4;
+  return true;
+}
+
 void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
-  // At most this many tiles keep layers (each holds a tile's pixels): enough for the few
-  // animations of a still screen, never a whole frame's worth.
-  constexpr size_t kMaxKeptTiles = 48;
-  if (m_layers.size() != static_cast<size_t>(m_tileCount)) m_layers.assign(static_cast<size_t>(m_tileCount), TileLayers());
-  size_t kept = 0;
-  for (const TileLayers& layers : m_layers) kept += layers.pixels.empty() ? 0 : 1;
-  const size_t tilePixels = static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight);
+  if (m_layers.size() != static_cast<size_t>(m_tileCount)) {
+    dropLayers();
+    m_layers.assign(static_cast<size_t>(m_tileCount), TileLayers());
+  }
   for (size_t d = 0; d < m_dirtyTiles.size(); ++d) {
     const int tile = m_dirtyTiles[d];
     TileLayers& layers = m_layers[static_cast<size_t>(tile)];
@@ -258,9 +296,7 @@ void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
       layers.entries = 0;
       // Layers are kept once the same ones stayed at two changes in a row (more than the clear,
       // and not all of them): something moves over a still picture there.
-      if (stayed >= 2 && stayed < count && stayed == layers.candidate && (!layers.pixels.empty() || kept < kMaxKeptTiles)) {
-        if (layers.pixels.empty()) ++kept;
-        layers.pixels.resize(tilePixels);
+      if (stayed >= 2 && stayed < count && stayed == layers.candidate && reserveLayerSlots()) {
         layers.entries = stayed;
         layers.prefix = prefixHash(tile, stayed);
         plan.keepAt = stayed;
@@ -307,10 +343,11 @@ RasterClip RasterQueue::tileArea(int tile) const {
 RasterClip RasterQueue::changedArea(int tile, const RasterClip& whole, uint32_t& common) const {
   // The entries both frames share at the start and at the end draw the same pixels in the same
   // order; a pixel that none of the others (old or new) can reach comes out as it was.
-  const TileEntry* before = m_previousEntries.data() + m_previousEntryStart[static_cast<size_t>(tile)];
+  const std::vector<KeptEntry>& kept = m_keptEntries[static_cast<size_t>(tile)];
+  const KeptEntry* before = kept.data();
   const TileEntry* now = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
-  size_t beforeCount = m_previousEntryStart[static_cast<size_t>(tile) + 1] - m_previousEntryStart[static_cast<size_t>(tile)];
-  size_t nowCount = m_entryStart[static_cast<size_t>(tile) + 1] - m_entryStart[static_cast<size_t>(tile)];
+  size_t beforeCount = kept.size();
+  size_t nowCount = m_entryCount[static_cast<size_t>(tile)];
   size_t first = 0;
   while (first < beforeCount && first < nowCount && before[first].hash == now[first].hash) ++first;
   common = static_cast<uint32_t>(first);
@@ -355,46 +392,69 @@ std::vector<RasterClip> RasterQueue::lastDrawnAreas() const {
 }
 
 void RasterQueue::hashTiles() {
-  // Each tile's hash runs over the clear colour and every triangle that may touch it, in order;
-  // the same go into the tile's entries, with the pixels each may reach.
+  // Each tile's hash runs over the clear colour and every triangle that may touch it, in order.
   const uint64_t start = mix(0x3C6EF372FE94F82Bull, static_cast<uint64_t>(m_clearPending) << 32 |
                                                         static_cast<uint64_t>(m_clearColour[0]) |
                                                         static_cast<uint64_t>(m_clearColour[1]) << 8 |
                                                         static_cast<uint64_t>(m_clearColour[2]) << 16 |
                                                         static_cast<uint64_t>(m_clearColour[3]) << 24);
+  m_clearHash = start;
   m_tileHashes.assign(static_cast<size_t>(m_tileCount), start);
-  // Entries counted per tile first, then laid out tile after tile.
-  m_entryStart.assign(static_cast<size_t>(m_tileCount) + 1, 1);  // the clear's
-  m_entryStart.back() = 0;
-  for (const TriangleInfo& info : m_triangles) {
-    for (int row = info.row0; row <= info.row1; ++row) {
-      for (int column = info.column0; column <= info.column1; ++column) ++m_entryStart[static_cast<size_t>(row * m_columns + column)];
+  m_entryCount.assign(static_cast<size_t>(m_tileCount), 1);  // the clear's
+  for (const Batch& batch : m_batches) {
+    for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
+      TriangleInfo& info = m_triangles[t];
+      // From here on its hash covers its batch too: the value its entries keep, mixed into each
+      // tile it may touch.
+      info.hash = mix(batch.hash, info.hash);
+      for (int row = info.row0; row <= info.row1; ++row) {
+        for (int column = info.column0; column <= info.column1; ++column) {
+          const size_t tile = static_cast<size_t>(row * m_columns + column);
+          m_tileHashes[tile] = mix(m_tileHashes[tile], info.hash);
+          ++m_entryCount[tile];
+        }
+      }
     }
   }
+}
+
+void RasterQueue::buildEntries() {
+  // Laid out tile after tile, the tiles to draw only: the clear first, then each triangle that may
+  // touch the tile, with the pixels it may reach.
+  m_tileDirty.assign(static_cast<size_t>(m_tileCount), 0);
+  for (int tile : m_dirtyTiles) m_tileDirty[static_cast<size_t>(tile)] = 1;
+  m_entryStart.resize(static_cast<size_t>(m_tileCount) + 1);
   uint32_t total = 0;
-  for (int tile = 0; tile <= m_tileCount; ++tile) {
-    const uint32_t count = m_entryStart[static_cast<size_t>(tile)];
+  for (int tile = 0; tile < m_tileCount; ++tile) {
     m_entryStart[static_cast<size_t>(tile)] = total;
-    total += count;
+    if (m_tileDirty[static_cast<size_t>(tile)]) {
+      total += m_entryCount[static_cast<size_t>(tile)];
+    } else {
+      m_entryCount[static_cast<size_t>(tile)] = 0;
+    }
   }
+  m_entryStart.back() = total;
   m_entries.resize(total);
+  if (m_dirtyTiles.empty()) return;
   std::vector<uint32_t>& fill = m_fillCursor;
   fill.assign(m_entryStart.begin(), m_entryStart.end() - 1);
-  for (int tile = 0; tile < m_tileCount; ++tile) {
-    m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{start, tileArea(tile), kClearEntry, 0};
-  }
+  for (int tile : m_dirtyTiles) m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{m_clearHash, tileArea(tile), kClearEntry, 0};
   for (size_t b = 0; b < m_batches.size(); ++b) {
     const Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
       if (info.row1 < info.row0 || info.column1 < info.column0) continue;
-      const uint64_t hash = mix(batch.hash, info.hash);
-      const RasterClip reach = reachOf(t);
+      bool reachKnown = false;
+      RasterClip reach{0, 0, 0, 0};
       for (int row = info.row0; row <= info.row1; ++row) {
         for (int column = info.column0; column <= info.column1; ++column) {
           const size_t tile = static_cast<size_t>(row * m_columns + column);
-          m_tileHashes[tile] = mix(m_tileHashes[tile], hash);
-          m_entries[fill[tile]++] = TileEntry{hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
+          if (!m_tileDirty[tile]) continue;
+          if (!reachKnown) {
+            reach = reachOf(t);
+            reachKnown = true;
+          }
+          m_entries[fill[tile]++] = TileEntry{info.hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
         }
       }
     }
@@ -419,16 +479,10 @@ void RasterQueue::drawTile(int tile) {
   const int width = whole.x1 - whole.x0;
   if (plan.restoreFrom > 0) {
     // The still layers as they were kept, then what lies over them.
-    const uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
-    const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * 4;
-    for (int y = area.y0; y < area.y1; ++y) {
-      std::memcpy(m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + area.x0) * 4,
-                  kept + static_cast<size_t>(y - whole.y0) * width + (area.x0 - whole.x0), bytes);
-    }
-    drawEntries(tile, plan.restoreFrom, count, area);
+    drawEntries(tile, plan.restoreFrom, count, area, layerSlot(tile));
   } else if (plan.keepAt > 0) {
     drawEntries(tile, 0, plan.keepAt, whole);
-    uint32_t* kept = m_layers[static_cast<size_t>(tile)].pixels.data();
+    uint32_t* kept = layerSlot(tile);
     for (int y = whole.y0; y < whole.y1; ++y) {
       std::memcpy(kept + static_cast<size_t>(y - whole.y0) * width,
                   m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + whole.x0) * 4, static_cast<size_t>(width) * 4);
@@ -439,7 +493,23 @@ void RasterQueue::drawTile(int tile) {
   }
 }
 
-void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area) {
+void RasterQueue::restoreLayers(int tile, const RasterClip& area, const RasterClip* hole) const {
+  const RasterClip whole = tileArea(tile);
+  const uint32_t* kept = layerSlot(tile);
+  const size_t width = static_cast<size_t>(whole.x1 - whole.x0);
+  RasterClip parts[4];
+  const int count = partsAroundHole(area, hole, parts);
+  for (int i = 0; i < count; ++i) {
+    const RasterClip& part = parts[i];
+    if (part.x0 >= part.x1) continue;
+    for (int y = part.y0; y < part.y1; ++y) {
+      std::memcpy(m_surface.rgba + (static_cast<size_t>(y) * m_surface.width + part.x0) * 4,
+                  kept + static_cast<size_t>(y - whole.y0) * width + (part.x0 - whole.x0), static_cast<size_t>(part.x1 - part.x0) * 4);
+    }
+  }
+}
+
+void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area, const uint32_t* kept) {
   const TileEntry* entries = m_entries.data() + m_entryStart[static_cast<size_t>(tile)];
   const RasterClip whole = tileArea(tile);
   const bool part = area.x0 != whole.x0 || area.y0 != whole.y0 || area.x1 != whole.x1 || area.y1 != whole.y1;
@@ -454,6 +524,7 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
   steps.clear();
   RasterClip hole{0, 0, 0, 0};
   int64_t holeSize = 0;
+  bool covered = false;
   for (uint32_t i = to; i-- > from;) {
     const TileEntry& entry = entries[i];
     if (entry.triangle == kClearEntry) {
@@ -468,13 +539,18 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
     const RasterClip o{std::max(info.opaque.x0, area.x0), std::max(info.opaque.y0, area.y0),
                        std::min(info.opaque.x1, area.x1), std::min(info.opaque.y1, area.y1)};
     if (o.x0 >= o.x1 || o.y0 >= o.y1) continue;
-    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) break;
+    if (o.x0 == area.x0 && o.y0 == area.y0 && o.x1 == area.x1 && o.y1 == area.y1) {
+      covered = true;
+      break;
+    }
     const int64_t size = static_cast<int64_t>(o.x1 - o.x0) * (o.y1 - o.y0);
     if (size > holeSize) {
       hole = o;
       holeSize = size;
     }
   }
+  // The kept layers go first, where the entries leave any of them to see.
+  if (kept != nullptr && !covered) restoreLayers(tile, area, hole.x0 < hole.x1 ? &hole : nullptr);
   for (size_t k = steps.size(); k-- > 0;) {
     const Step& step = steps[k];
     const TileEntry& entry = entries[step.entry];

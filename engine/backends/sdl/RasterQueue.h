@@ -12,6 +12,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -78,7 +80,7 @@ class RasterQueue {
   };
   struct TriangleInfo {
     int column0, column1, row0, row1;  // the tiles its bounding box touches
-    uint64_t hash;
+    uint64_t hash;  // of its vertices; at flush time, of its batch too
     bool opensOpaquePair;  // this and the next triangle paint `opaque` over
     RasterClip opaque;
   };
@@ -94,12 +96,11 @@ class RasterQueue {
   };
   // A tile's pixels as they were after its first `entries` entries were drawn, for a tile whose
   // lower layers stay while something above them moves: it starts from these instead of drawing
-  // those layers again.
+  // those layers again. The pixels are in the tile's slot of m_layerPixels.
   struct TileLayers {
     uint32_t entries = 0;  // 0: holds nothing
     uint64_t prefix = 0;   // the hash of those entries
     uint32_t candidate = 0;  // how many leading entries stayed at the tile's last change
-    std::vector<uint32_t> pixels;  // the whole tile, row after row
   };
   // How a dirty tile is drawn this flush.
   struct TilePlan {
@@ -109,19 +110,33 @@ class RasterQueue {
 
   void layOutTiles(const RasterSurface& surface);
   // The part of a tile whose pixels may differ from what it holds; `common` is set to how many of
-  // its leading entries are the same as last time.
+  // its leading entries are the same as its kept ones.
   RasterClip changedArea(int tile, const RasterClip& whole, uint32_t& common) const;
   uint64_t prefixHash(int tile, uint32_t entries) const;
   // Decides, for the tiles to draw, which start from kept layers and which keep theirs.
   void planLayers(const std::vector<uint32_t>& common);
-  // Draws entries [from, to) of a tile into `area` of it (the tile's own clip anchors every span).
-  void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area);
+  // Draws entries [from, to) of a tile into `area` of it (the tile's own clip anchors every span);
+  // with `kept`, the tile's kept layers are put back first, but for what those entries hide.
+  void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area, const uint32_t* kept = nullptr);
+  // The tile's kept layers into `area` of it, but for the pixels inside `hole` (when given).
+  void restoreLayers(int tile, const RasterClip& area, const RasterClip* hole) const;
+  // Makes room for every tile's kept pixels (once); false when there is none.
+  bool reserveLayerSlots();
+  // Where a tile's kept pixels lie: the whole tile, row after row.
+  uint32_t* layerSlot(int tile) const;
+  // Forgets every tile's kept layers and gives their memory back.
+  void dropLayers();
   RasterClip tileArea(int tile) const;
   // The pixels a queued triangle may reach.
   RasterClip reachOf(size_t triangle) const;
   void drawTiles();
   void drawTile(int tile);
+  // Every tile's hash and entry count.
   void hashTiles();
+  // The entries of the tiles to draw (m_dirtyTiles); the others get none.
+  void buildEntries();
+  // Keeps the drawn tiles' entries for telling, the next time one changes, what changed in it.
+  void keepEntries();
   void workerLoop();
 
   std::vector<RasterVertex> m_vertices;     // three per triangle
@@ -134,6 +149,7 @@ class RasterQueue {
   RasterSurface m_surface;
   int m_tileWidth = 0, m_tileHeight = 0, m_columns = 0, m_rows = 0, m_tileCount = 0;
   std::vector<uint64_t> m_tileHashes;     // this flush's, per tile
+  uint64_t m_clearHash = 0;               // this flush's clear entry
   std::vector<uint64_t> m_previousTiles;  // each tile's content hash as last drawn; empty: none
   bool m_reuseTiles = true;
 
@@ -142,11 +158,28 @@ class RasterQueue {
   std::atomic<int> m_nextTile{0};  // into m_dirtyTiles
   std::vector<uint8_t> m_tileDrawn;  // per tile, by the last flush
   std::vector<RasterClip> m_tileAreas;  // per tile, the pixels the last flush drew of it
-  // This flush's and the last one's entries, tile by tile (tile t's from start[t] to start[t+1]).
-  std::vector<TileEntry> m_entries, m_previousEntries;
-  std::vector<uint32_t> m_entryStart, m_previousEntryStart;
+  // This flush's entries of the tiles it draws, tile by tile (tile t's from start[t] to
+  // start[t+1]; none for the tiles kept as they are). Building them for every tile would cost an
+  // idle screen most of its hashing.
+  std::vector<TileEntry> m_entries;
+  std::vector<uint32_t> m_entryStart;
+  std::vector<uint32_t> m_entryCount;  // per tile, this flush
   std::vector<uint32_t> m_fillCursor;
+  std::vector<uint8_t> m_tileDirty;  // per tile, this flush
+  // What each tile was last drawn from (the hash and reach of each entry). A tile left alone since
+  // had the same entries, so this is also what it holds now. Empty: not known.
+  struct KeptEntry {
+    uint64_t hash;
+    RasterClip reach;
+  };
+  std::vector<std::vector<KeptEntry>> m_keptEntries;
+  std::vector<uint8_t> m_keptKnown;  // per tile
   std::vector<TileLayers> m_layers;  // per tile
+  struct FreeBlock {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint32_t[], FreeBlock> m_layerPixels;  // a slot per tile, when any keeps layers
+  size_t m_layerSlotPixels = 0;
   std::vector<TilePlan> m_plans;     // per tile, for this flush
   std::vector<uint32_t> m_common;    // per dirty tile, for this flush
   int m_tilesFromLayers = 0;

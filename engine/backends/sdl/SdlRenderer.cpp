@@ -664,6 +664,15 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
 
 // --- textures ----------------------------------------------------------------------------------
 
+size_t SdlRenderer::OpaqueRegionKeyHash::operator()(const OpaqueRegionKey& key) const {
+  uint64_t h = static_cast<uint64_t>(std::get<0>(key)) << 32 | std::get<1>(key);
+  for (int part : {std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)}) {
+    h = (h ^ static_cast<uint32_t>(part)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  return static_cast<size_t>(h);
+}
+
 SdlRenderer::Bitmap* SdlRenderer::find(TextureHandle texture) {
   auto it = m_textures.find(texture);
   return it == m_textures.end() ? nullptr : it->second.get();

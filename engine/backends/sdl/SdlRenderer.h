@@ -7,10 +7,10 @@
 // SDL's own software geometry could not be used for this: it accepts no custom blend modes, no
 // texture coordinates outside 0..1, snaps vertices to whole pixels and maps textures wrongly on
 // thin triangles.
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backends/sdl/FrameScaler.h"
@@ -145,13 +145,19 @@ class SdlRenderer : public Renderer {
   // Texel rectangles of textures (handle, version, x0, y0, x1, y1) and the largest opaque
   // rectangle of texels in each (empty: none).
   using OpaqueRegionKey = std::tuple<TextureHandle, uint32_t, int, int, int, int>;
-  std::map<OpaqueRegionKey, RasterClip> m_opaqueRegions;
+  struct OpaqueRegionKeyHash {
+    size_t operator()(const OpaqueRegionKey& key) const;
+  };
+  // Hashed rather than sorted, as the textures below: every command of every frame looks one up,
+  // and an idle frame's lookups walking a tree that is no longer in any cache cost more than the
+  // rest of submitting.
+  std::unordered_map<OpaqueRegionKey, RasterClip, OpaqueRegionKeyHash> m_opaqueRegions;
   std::vector<RasterVertex> m_points;  // one command's vertices in output pixels
   bool m_presenting = true;
   float m_sceneWidth = 0.0f;
   float m_sceneHeight = 0.0f;
 
-  std::map<TextureHandle, std::unique_ptr<Bitmap>> m_textures;
+  std::unordered_map<TextureHandle, std::unique_ptr<Bitmap>> m_textures;
   // Textures destroyed while queued screen triangles still read them, freed once those are drawn.
   std::vector<std::unique_ptr<Bitmap>> m_retired;
   TextureHandle m_nextTexture = 1;

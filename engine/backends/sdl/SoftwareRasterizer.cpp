@@ -534,15 +534,24 @@ void setRasterVectorPath(bool enabled) {
 #endif
 }
 
+int partsAroundHole(const RasterClip& rect, const RasterClip* hole, RasterClip parts[4]) {
+  if (hole == nullptr || hole->x0 >= hole->x1 || hole->y0 >= hole->y1 || hole->x0 >= rect.x1 || hole->x1 <= rect.x0 ||
+      hole->y0 >= rect.y1 || hole->y1 <= rect.y0) {
+    parts[0] = rect;
+    return 1;
+  }
+  const int top = std::max(rect.y0, hole->y0), bottom = std::min(rect.y1, hole->y1);
+  parts[0] = RasterClip{rect.x0, rect.y0, rect.x1, top};
+  parts[1] = RasterClip{rect.x0, bottom, rect.x1, rect.y1};
+  parts[2] = RasterClip{rect.x0, top, std::max(rect.x0, hole->x0), bottom};
+  parts[3] = RasterClip{std::min(rect.x1, hole->x1), top, rect.x1, bottom};
+  return 4;
+}
+
 void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4], const RasterClip* hole) {
-  if (hole != nullptr && hole->x0 < hole->x1 && hole->y0 < hole->y1 && hole->x0 < rect.x1 && hole->x1 > rect.x0 &&
-      hole->y0 < rect.y1 && hole->y1 > rect.y0) {
-    // The rows above and below the hole, and the parts of its rows beside it.
-    const int top = std::max(rect.y0, hole->y0), bottom = std::min(rect.y1, hole->y1);
-    fillRect(surface, RasterClip{rect.x0, rect.y0, rect.x1, top}, rgba);
-    fillRect(surface, RasterClip{rect.x0, bottom, rect.x1, rect.y1}, rgba);
-    fillRect(surface, RasterClip{rect.x0, top, std::max(rect.x0, hole->x0), bottom}, rgba);
-    fillRect(surface, RasterClip{std::min(rect.x1, hole->x1), top, rect.x1, bottom}, rgba);
+  RasterClip parts[4];
+  if (partsAroundHole(rect, hole, parts) > 1) {
+    for (const RasterClip& part : parts) fillRect(surface, part, rgba);
     return;
   }
   const int x0 = std::max(0, rect.x0), x1 = std::min(surface.width, rect.x1);

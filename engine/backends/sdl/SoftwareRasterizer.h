@@ -54,6 +54,10 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
 // the same either way (tests compare).
 void setRasterVectorPath(bool enabled);
 
+// The parts of `rect` outside `hole` (when given and it overlaps): the rows above and below it and
+// the parts of its rows beside it, some perhaps empty. Returns how many are in `parts` (1: `rect`).
+int partsAroundHole(const RasterClip& rect, const RasterClip* hole, RasterClip parts[4]);
+
 // A rectangle of the surface (cut to it) set to one RGBA colour, but for the pixels inside `hole`
 // (when given).
 void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_t rgba[4],
