@@ -156,6 +156,10 @@ int main(int argc, char** argv) {
   const bool timeline = std::getenv("HF_PROBE_TIMELINE") != nullptr;
   std::string lastState;
   long lastHwm = 0;
+  // A timed run in a window goes through the desktop host's own loop, as the game's does (its
+  // pacing, its event handling, its sleep between frames); the probe looks at each step from the
+  // host's hook before it.
+  const bool hostLoop = window && (prepare || seconds > 0.0);
   run.m_fnFrame = [&]() {
     if (timeline) {
       long rss = 0, hwm = 0;
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
       }
       lastState = state;
     }
-    if (window) {
+    if (window && !hostLoop) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return false;
@@ -199,14 +203,15 @@ int main(int argc, char** argv) {
     return true;
   };
   int code = 0;
-  if (window && (prepare || seconds > 0.0)) {
-    // A timed window run goes through the desktop host's own loop, as the game's does: its
-    // pacing, its event handling, its sleep between frames.
-    run.m_fnSetBeforeFrame = [&host](std::function<void(float)> hook) { host.setBeforeStep(std::move(hook)); };
+  if (hostLoop) {
+    host.setBeforeStep([&run](float) { run.m_fnFrame(); });
+    run.m_fnSetBeforeFrame = [&host, &run](std::function<void(float)> hook) {
+      host.setBeforeStep([&run, hook](float dt) {
+        run.m_fnFrame();
+        if (hook) hook(dt);
+      });
+    };
     code = RunGameInHost(run, [&]() { return host.runFor(seconds > 0.0 ? seconds : 600.0); });
-    if (std::getenv("HF_PROBE_TEXTURES")) {
-      std::printf("%s\n", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
-    }
   } else {
     code = RunGame(run);
   }
