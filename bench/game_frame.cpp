@@ -222,10 +222,14 @@ class GameSession {
     return dynamic_cast<CPuzzleScene*>(CTransitionHelper::GetCurrentSceneChild());
   }
 
-  // Steps the game with the bot until `ready` holds; false after `limit` seconds of game time.
+  // Steps the game with the bot until `ready` holds; false after `limit` seconds of game time and
+  // as many on the wall clock. (The game waits for some work on other threads in wall time, such
+  // as a screen's art decoded while the fade holds dark, however fast the frames run here.)
   template <class Ready>
   bool AdvanceUntil(CAutoplayBot* bot, Ready ready, float limit) {
-    for (float t = 0; t < limit; t += kFrame) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto wallLimit = std::chrono::duration<float>(limit);
+    for (float t = 0; t < limit || std::chrono::steady_clock::now() - start < wallLimit; t += kFrame) {
       if (ready()) return true;
       Step(bot);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -205,14 +206,34 @@ __attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m25
   return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_slli_epi16(_mm256_srli_epi16(ag, 8), 8));
 }
 
-// scalePixel for eight pixels; k (0..255) in both 16-bit halves of each lane.
-__attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) {
+// Each channel of eight pixels times its own factor / 255, rounded as mul255: bytes 0 and 2 by the
+// 16-bit halves of `rb`'s lanes, bytes 1 and 3 by those of `ag`'s (factors 0..255).
+__attribute__((target("avx2"))) inline __m256i modulate8(__m256i px, __m256i krb, __m256i kag) {
   const __m256i lanes = _mm256_set1_epi32(static_cast<int>(kLanes)), half = _mm256_set1_epi16(128);
-  __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, lanes), k), half);
-  __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(px, 8), lanes), k), half);
+  __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, lanes), krb), half);
+  __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(px, 8), lanes), kag), half);
   rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
   ag = _mm256_srli_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), 8);
   return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+// scalePixel for eight pixels; k (0..255) in both 16-bit halves of each lane.
+__attribute__((target("avx2"))) inline __m256i scale8(__m256i px, __m256i k) { return modulate8(px, k, k); }
+
+// A span's colour as its texels are multiplied by it (modulatePixel, scalePixel for a grey one);
+// a white one leaves them as they are.
+struct Tint8 {
+  bool on;
+  __m256i rb, ag;
+};
+__attribute__((target("avx2"))) inline Tint8 tintOf(ColourMode mode, const uint8_t* colour) {
+  Tint8 t;
+  t.on = mode != ColourMode::White;
+  uint8_t c[4];
+  std::memcpy(c, colour, 4);
+  t.rb = _mm256_set1_epi32(static_cast<int>(c[0] | static_cast<uint32_t>(c[2]) << 16));
+  t.ag = _mm256_set1_epi32(static_cast<int>(c[1] | static_cast<uint32_t>(c[3]) << 16));
+  return t;
 }
 
 // The lanes of the eight pixels from pixel n of a span `count` long. In its last few, the lanes
@@ -258,13 +279,66 @@ __attribute__((target("avx2"))) inline void storeOver8(uint8_t* p, __m256i src, 
   }
 }
 
-// Bilinear texels over the pixels with premultiplied alpha, eight pixels at a time; the same
+// The texels at `pick` (0..7) of the eight from `at`, each lane its own.
+__attribute__((target("avx2"))) inline __m256i pickTexels8(const int* at, __m256i pick) {
+  return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), pick);
+}
+// The same from sixteen (pick 0..15; `upper` is all ones in the lanes picking 8 or more): those
+// take theirs from the second eight, as the shuffle looks at a pick's low three bits only.
+__attribute__((target("avx2"))) inline __m256i pickTexels16(const int* at, __m256i pick, __m256i upper) {
+  return _mm256_blendv_epi8(pickTexels8(at, pick), pickTexels8(at + 8, pick), upper);
+}
+
+// blendPixel for eight pixels at p (only the lanes of `keep` in a `tail`), with its arithmetic:
+// the same bytes come out. Eight that would change nothing are neither read nor stored.
+template <BlendOp kOp>
+__attribute__((target("avx2"))) inline void blend8(uint8_t* p, __m256i src, bool tail, __m256i keep) {
+  static_assert(kOp != BlendOp::General, "the general blend goes pixel by pixel");
+  if constexpr (kOp == BlendOp::PremultipliedOver) {
+    storeOver8(p, src, tail, keep);
+  } else {
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFFu << kAlphaShift));
+    // Straight alpha leaves what is there where the source's alpha is 0; a premultiplied
+    // addition where the source is 0.
+    if constexpr (kOp == BlendOp::StraightOver || kOp == BlendOp::Additive) {
+      if (_mm256_testz_si256(src, alphas)) return;
+    } else if constexpr (kOp == BlendOp::PremultipliedAdditive) {
+      if (_mm256_testz_si256(src, src)) return;
+    }
+    __m256i out = src;
+    // Straight alpha laid over replaces what is there where the source's alpha is 255.
+    const bool opaque = kOp == BlendOp::StraightOver && _mm256_testc_si256(src, alphas);
+    if (kOp != BlendOp::Replace && !opaque) {
+      const __m256i there = tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), keep)
+                                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      __m256i alpha = _mm256_srli_epi32(src, 24);
+      alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+      // (Times 255 / 255 is exact, so a lane of alpha 255 or 0 comes out as the word-wise
+      // shortcuts make it.)
+      if constexpr (kOp == BlendOp::StraightOver) {
+        out = _mm256_adds_epu8(scale8(src, alpha), scale8(there, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+      } else if constexpr (kOp == BlendOp::Additive) {
+        out = _mm256_adds_epu8(scale8(src, alpha), there);
+      } else if constexpr (kOp == BlendOp::PremultipliedAdditive) {
+        out = _mm256_adds_epu8(src, there);
+      }
+    }
+    if (tail) {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), keep, out);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    }
+  }
+}
+
+// Bilinear texels, tinted by the span's colour, blended into the pixels eight at a time; the same
 // arithmetic as the word-wise path, so the same bytes come out (its shortcuts only skip work that
 // would change nothing). Returns how many pixels it did: it stops at the first eight that reach
 // past the texture's edge, where the word-wise path takes over; -1 when the span's coordinates do
 // not fit its 32-bit lanes at all.
-__attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, const SpanAttributes& s, bool grey,
-                                                         const uint8_t* colour, const RasterTexture& t) {
+template <BlendOp kOp>
+__attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, const SpanAttributes& s, const Tint8& tint,
+                                                     const RasterTexture& t) {
   // 16.16 coordinates must stay inside 32-bit lanes over the whole span.
   constexpr int64_t kLimit = int64_t(1) << 30;
   const int64_t uEnd = s.u + s.du * count, vEnd = s.v + s.dv * count;
@@ -276,16 +350,16 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
   const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
   const __m256i stepV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
   const __m256i byte = _mm256_set1_epi32(0xFF), w256 = _mm256_set1_epi16(256);
-  const __m256i opacity = _mm256_set1_epi16(static_cast<short>(colour[3]));
   const __m256i width = _mm256_set1_epi32(t.width);
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
   const size_t texelCount = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
-  // An upright sprite drawn no smaller than its texels: one row pair and one weight down for the
-  // whole span, and each eight pixels' texels among the eight after the first one's, so two loads
-  // a row and a shuffle do what the gathers would (which are slow on some CPUs).
+  // An upright sprite drawn no smaller than half its texels: one row pair and one weight down for
+  // the whole span, and each eight pixels' texels among the eight (sixteen, where it is shrunk)
+  // after the first one's, so loads and shuffles do what the gathers would (which are slow on
+  // some CPUs).
   const int row = static_cast<int>(s.v >> 16);
-  if (s.dv == 0 && s.du >= -65536 && s.du <= 65536 && row >= 0 && row + 1 < t.height) {
+  if (s.dv == 0 && s.du >= -2 * 65536 && s.du <= 2 * 65536 && row >= 0 && row + 1 < t.height) {
     const __m256i fy = _mm256_set1_epi32(static_cast<int>(((s.v >> 8) & 0xFF) * 0x10001));
     const __m256i gy = _mm256_sub_epi16(w256, fy);
     const int* row0 = texels + static_cast<size_t>(row) * static_cast<size_t>(t.width);
@@ -300,14 +374,24 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
       // Both texels across inside the texture, in every lane.
       if (low < 0 || high > t.width - 2) break;
       __m256i a, b, c, d;
-      if (rowStart + static_cast<size_t>(low) + 9 + static_cast<size_t>(t.width) <= texelCount) {
+      const int spread = high - low;  // 0..7 drawn no smaller, up to 15 shrunk
+      const size_t reach = static_cast<size_t>(spread < 8 ? 9 : 17);  // texels read past `low`, +1
+      if (rowStart + static_cast<size_t>(low) + reach + static_cast<size_t>(t.width) <= texelCount) {
         const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
         const int* r0 = row0 + low;
         const int* r1 = r0 + t.width;
-        a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0)), pick);
-        b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 1)), pick);
-        c = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1)), pick);
-        d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 1)), pick);
+        if (spread < 8) {
+          a = pickTexels8(r0, pick);
+          b = pickTexels8(r0 + 1, pick);
+          c = pickTexels8(r1, pick);
+          d = pickTexels8(r1 + 1, pick);
+        } else {
+          const __m256i upper = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+          a = pickTexels16(r0, pick, upper);
+          b = pickTexels16(r0 + 1, pick, upper);
+          c = pickTexels16(r1, pick, upper);
+          d = pickTexels16(r1 + 1, pick, upper);
+        }
       } else {
         a = _mm256_i32gather_epi32(row0, ix, 4);
         b = _mm256_i32gather_epi32(row0 + 1, ix, 4);
@@ -318,8 +402,8 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
       fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
       const __m256i gx = _mm256_sub_epi16(w256, fx);
       __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
-      if (grey) src = scale8(src, opacity);
-      storeOver8(p, src, lanes.tail, lanes.keep);
+      if (tint.on) src = modulate8(src, tint.rb, tint.ag);
+      blend8<kOp>(p, src, lanes.tail, lanes.keep);
     }
     return n < count ? n : count;
   }
@@ -345,8 +429,8 @@ __attribute__((target("avx2"))) int fillBilinearOverAvx2(uint8_t* p, int count, 
     fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
     const __m256i gx = _mm256_sub_epi16(w256, fx), gy = _mm256_sub_epi16(w256, fy);
     __m256i src = lerp8(lerp8(a, b, fx, gx), lerp8(c, d, fx, gx), fy, gy);
-    if (grey) src = scale8(src, opacity);
-    storeOver8(p, src, lanes.tail, lanes.keep);
+    if (tint.on) src = modulate8(src, tint.rb, tint.ag);
+    blend8<kOp>(p, src, lanes.tail, lanes.keep);
   }
   return n < count ? n : count;
 }
@@ -417,13 +501,13 @@ void fillSpan(uint8_t* p, int count, const SpanAttributes& start, ColourMode mod
       return;
     }
   }
-  if constexpr (kSampling == Sampling::Bilinear && kOp == BlendOp::PremultipliedOver) {
-    if ((mode == ColourMode::White || mode == ColourMode::Grey) && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) &&
-        cpuHasAvx2()) {
+  if constexpr (kSampling == Sampling::Bilinear && kOp != BlendOp::General) {
+    if (mode != ColourMode::Varying && count >= 4 && g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
       // Eight at a time; eight that reach past the texture's edge (a label's first and last
       // pixels) go pixel by pixel, and the vector path takes over again after them.
+      const Tint8 tint = tintOf(mode, colour);
       while (count > 0) {
-        const int done = fillBilinearOverAvx2(p, count, s, mode == ColourMode::Grey, colour, *texture);
+        const int done = fillBilinearAvx2<kOp>(p, count, s, tint, *texture);
         if (done < 0) break;
         p += static_cast<size_t>(done) * 4;
         count -= done;
@@ -465,14 +549,25 @@ BlendOp blendOpOf(const BlendFunc& blend) {
   return BlendOp::General;
 }
 
+// Where a span's texels and colour start. Each in one store: the filler copies the attributes
+// in wide loads, and a load that spans separate stores just made cannot be served from them (it
+// waits for them to reach the cache, on every span).
+inline void setTexelStart(SpanAttributes& s, int64_t u, int64_t v) {
+  const int64_t uv[2] = {u, v};
+  static_assert(offsetof(SpanAttributes, v) == offsetof(SpanAttributes, u) + sizeof(int64_t), "u and v side by side");
+  std::memcpy(&s.u, uv, sizeof uv);
+}
+inline void setColourStart(SpanAttributes& s, const float (&c)[4]) { std::memcpy(s.c, c, sizeof c); }
+
 // A span's attributes `pixels` further on, exactly as filling them would have stepped them.
 inline void stepSpan(SpanAttributes& s, ColourMode mode, int pixels) {
-  s.u += s.du * pixels;
-  s.v += s.dv * pixels;
+  setTexelStart(s, s.u + s.du * pixels, s.v + s.dv * pixels);
   if (mode == ColourMode::Varying) {
+    float c[4] = {s.c[0], s.c[1], s.c[2], s.c[3]};
     for (int n = 0; n < pixels; ++n) {
-      for (int i = 0; i < 4; ++i) s.c[i] += s.dc[i];
+      for (int i = 0; i < 4; ++i) c[i] += s.dc[i];
     }
+    setColourStart(s, c);
   }
 }
 
@@ -649,14 +744,14 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                                                              : pickFiller<Sampling::Nearest>(op);
   constexpr double kFixed = 65536.0;
   const int width = maxX - minX;
-  // What every span steps by, the same on every row.
-  SpanAttributes step;
+  // What every span steps by, the same on every row, set once; each row sets where it starts.
+  SpanAttributes s;
   if (sampling != Sampling::None) {
-    step.du = roundToFixed(uPlane.di * kFixed);
-    step.dv = roundToFixed(vPlane.di * kFixed);
+    s.du = roundToFixed(uPlane.di * kFixed);
+    s.dv = roundToFixed(vPlane.di * kFixed);
   }
   if (mode == ColourMode::Varying) {
-    for (int i = 0; i < 4; ++i) step.dc[i] = static_cast<float>(colourPlanes[i].di);
+    for (int i = 0; i < 4; ++i) s.dc[i] = static_cast<float>(colourPlanes[i].di);
   }
   // The rows and the part of each row written; the planes above stay anchored at the clip's box.
   int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
@@ -667,22 +762,34 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     onlyHi = std::min(width, only->x1 - 1 - minX);
     if (onlyLo > onlyHi) return;
   }
+  // An upright edge (a sprite's side) is as far in on every row: it narrows them all once. Each
+  // edge keeps the part of a row on its inside, so the order they narrow it in does not matter.
+  int rowLo = 0, rowHi = width;
+  const Edge* slanted[3];
+  int slantedCount = 0;
+  for (const Edge* e : {&ea, &eb, &ec}) {
+    if (e->dy == 0) {
+      narrowSpan(*e, e->start, rowLo, rowHi);
+    } else {
+      slanted[slantedCount++] = e;
+    }
+  }
+  if (rowLo > rowHi) return;
   for (int y = firstY; y <= lastY; ++y) {
     const int j = y - minY;
-    int lo = 0, hi = width;
-    narrowSpan(ea, ea.start + ea.dy * j, lo, hi);
-    narrowSpan(eb, eb.start + eb.dy * j, lo, hi);
-    narrowSpan(ec, ec.start + ec.dy * j, lo, hi);
+    int lo = rowLo, hi = rowHi;
+    for (int k = 0; k < slantedCount; ++k) narrowSpan(*slanted[k], slanted[k]->start + slanted[k]->dy * j, lo, hi);
     if (lo > hi) continue;
-    SpanAttributes s = step;
     if (sampling != Sampling::None) {
-      s.u = roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed);
-      s.v = roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed);
+      setTexelStart(s, roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed),
+                    roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed));
     }
     if (mode == ColourMode::Varying) {
+      float c[4];
       for (int i = 0; i < 4; ++i) {
-        s.c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
+        c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
       }
+      setColourStart(s, c);
     }
     if (lo < onlyLo) {
       // Stepped to where the written part starts, as the span would have stepped there itself
