@@ -501,6 +501,57 @@ TEST(TiledFrameTest, TheVectorPathDrawsTheSameBytesAsTheWordWisePath) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+TEST(TiledFrameTest, UprightSpritesShrunkUpToHalfDrawTheSameBytesOnBothPaths) {
+  // Upright quads drawn at half to full size of their texels (the eight-pixel path reads those
+  // from sixteen texels a row), mirrored or not, at fractional places, white, faded and tinted,
+  // their frames in the middle of a texture and against each of its edges.
+  constexpr int kW = 160, kH = 120, kTexW = 70, kTexH = 50;
+  const std::vector<uint8_t> texels = gradient(kTexW, kTexH, 13), start = gradient(kW, kH, 3);
+  RasterTexture texture;
+  texture.rgba = texels.data();
+  texture.width = kTexW;
+  texture.height = kTexH;
+  const uint8_t colours[][4] = {{255, 255, 255, 255}, {140, 140, 140, 140}, {255, 200, 90, 255}};
+  // Texel rectangles: inside, at the left and right edges, at the top and bottom rows.
+  const float frames[][4] = {{12, 9, 58, 41}, {0, 5, 40, 45}, {30, 0, 70, 36}, {6, 14, 70, 50}};
+  std::vector<uint8_t> pictures[2];
+  for (int vector = 0; vector < 2; ++vector) {
+    setRasterVectorPath(vector == 1);
+    pictures[vector] = start;
+    const RasterSurface surface{pictures[vector].data(), kW, kH};
+    int drawn = 0;
+    for (float scale = 0.46f; scale <= 1.0f; scale += 0.045f) {
+      for (const auto& f : frames) {
+        for (int mirrored = 0; mirrored < 2; ++mirrored) {
+          const uint8_t* colour = colours[drawn % 3];
+          const float x = 3.3f + (drawn * 37) % 90 + 0.13f * (drawn % 7), y = 2.6f + (drawn * 23) % 70;
+          const float w = (f[2] - f[0]) * scale, h = (f[3] - f[1]) * scale;
+          float u0 = f[0] / kTexW, u1 = f[2] / kTexW;
+          if (mirrored) std::swap(u0, u1);
+          const float v0 = f[1] / kTexH, v1 = f[3] / kTexH;
+          auto corner = [&](float cx, float cy, float u, float v) {
+            RasterVertex p{};
+            p.x = cx;
+            p.y = cy;
+            std::memcpy(p.c, colour, 4);
+            p.u = u;
+            p.v = v;
+            return p;
+          };
+          const RasterVertex tl = corner(x, y, u0, v0), tr = corner(x + w, y, u1, v0), bl = corner(x, y + h, u0, v1),
+                             br = corner(x + w, y + h, u1, v1);
+          const RasterClip clip{0, 0, kW, kH};
+          rasterizeTriangle(surface, clip, tl, tr, bl, &texture, BlendFunc::ALPHA_PREMULTIPLIED);
+          rasterizeTriangle(surface, clip, bl, tr, br, &texture, BlendFunc::ALPHA_PREMULTIPLIED);
+          ++drawn;
+        }
+      }
+    }
+  }
+  setRasterVectorPath(true);
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST(TiledFrameTest, ATriangleWithAHoleLeavesTheHoleAndDrawsEveryOtherPixelAsWithout) {
   // Random triangles of every kind (colour only or textured, bilinear and nearest, colours that
   // vary across them or not, each blend) drawn twice over the same pixels, once with a random

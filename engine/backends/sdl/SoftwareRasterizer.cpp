@@ -279,6 +279,16 @@ __attribute__((target("avx2"))) inline void storeOver8(uint8_t* p, __m256i src, 
   }
 }
 
+// The texels at `pick` (0..7) of the eight from `at`, each lane its own.
+__attribute__((target("avx2"))) inline __m256i pickTexels8(const int* at, __m256i pick) {
+  return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), pick);
+}
+// The same from sixteen (pick 0..15; `upper` is all ones in the lanes picking 8 or more): those
+// take theirs from the second eight, as the shuffle looks at a pick's low three bits only.
+__attribute__((target("avx2"))) inline __m256i pickTexels16(const int* at, __m256i pick, __m256i upper) {
+  return _mm256_blendv_epi8(pickTexels8(at, pick), pickTexels8(at + 8, pick), upper);
+}
+
 // blendPixel for eight pixels at p (only the lanes of `keep` in a `tail`), with its arithmetic:
 // the same bytes come out. Eight that would change nothing are neither read nor stored.
 template <BlendOp kOp>
@@ -344,11 +354,12 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
   const __m256i lastX = _mm256_set1_epi32(t.width - 2), lastY = _mm256_set1_epi32(t.height - 2);
   const int* texels = reinterpret_cast<const int*>(t.rgba);
   const size_t texelCount = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
-  // An upright sprite drawn no smaller than its texels: one row pair and one weight down for the
-  // whole span, and each eight pixels' texels among the eight after the first one's, so two loads
-  // a row and a shuffle do what the gathers would (which are slow on some CPUs).
+  // An upright sprite drawn no smaller than half its texels: one row pair and one weight down for
+  // the whole span, and each eight pixels' texels among the eight (sixteen, where it is shrunk)
+  // after the first one's, so loads and shuffles do what the gathers would (which are slow on
+  // some CPUs).
   const int row = static_cast<int>(s.v >> 16);
-  if (s.dv == 0 && s.du >= -65536 && s.du <= 65536 && row >= 0 && row + 1 < t.height) {
+  if (s.dv == 0 && s.du >= -2 * 65536 && s.du <= 2 * 65536 && row >= 0 && row + 1 < t.height) {
     const __m256i fy = _mm256_set1_epi32(static_cast<int>(((s.v >> 8) & 0xFF) * 0x10001));
     const __m256i gy = _mm256_sub_epi16(w256, fy);
     const int* row0 = texels + static_cast<size_t>(row) * static_cast<size_t>(t.width);
@@ -363,14 +374,24 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
       // Both texels across inside the texture, in every lane.
       if (low < 0 || high > t.width - 2) break;
       __m256i a, b, c, d;
-      if (rowStart + static_cast<size_t>(low) + 9 + static_cast<size_t>(t.width) <= texelCount) {
+      const int spread = high - low;  // 0..7 drawn no smaller, up to 15 shrunk
+      const size_t reach = static_cast<size_t>(spread < 8 ? 9 : 17);  // texels read past `low`, +1
+      if (rowStart + static_cast<size_t>(low) + reach + static_cast<size_t>(t.width) <= texelCount) {
         const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
         const int* r0 = row0 + low;
         const int* r1 = r0 + t.width;
-        a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0)), pick);
-        b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 1)), pick);
-        c = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1)), pick);
-        d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 1)), pick);
+        if (spread < 8) {
+          a = pickTexels8(r0, pick);
+          b = pickTexels8(r0 + 1, pick);
+          c = pickTexels8(r1, pick);
+          d = pickTexels8(r1 + 1, pick);
+        } else {
+          const __m256i upper = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+          a = pickTexels16(r0, pick, upper);
+          b = pickTexels16(r0 + 1, pick, upper);
+          c = pickTexels16(r1, pick, upper);
+          d = pickTexels16(r1 + 1, pick, upper);
+        }
       } else {
         a = _mm256_i32gather_epi32(row0, ix, 4);
         b = _mm256_i32gather_epi32(row0 + 1, ix, 4);
