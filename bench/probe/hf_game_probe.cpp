@@ -5,8 +5,9 @@
 // Sets the engine up as the game binary does (resources, settings, the desktop host headless or
 // in a window, silent), runs the game and quits at the first frame of the title screen, or after
 // S seconds of game time when given. --prepare plays the scripted round once first-run style
-// (through the comic), so later launches on DIR start as a returning player's do. In a window the
-// frames are paced at 60 per second, as the desktop loop paces them; headless they run flat out.
+// (through the comic), so later launches on DIR start as a returning player's do. A timed run in a
+// window (--seconds or --prepare) runs in the desktop host's loop, paced at 60 frames per second as
+// the game is; headless the frames run flat out.
 // With HF_PROBE_TEXTURES set, the texture cache is printed too (at the first title frame, or on
 // the last frame of --seconds). With HF_PROBE_TIMELINE set, every change of what the screen shows
 // (title, fades, round, result panel) goes to standard error as "ms event rss_kb hwm_kb", and the
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
   const bool timeline = std::getenv("HF_PROBE_TIMELINE") != nullptr;
   std::string lastState;
   long lastHwm = 0;
+  // A timed run in a window goes through the desktop host's own loop, as the game's does (its
+  // pacing, its event handling, its sleep between frames); the probe looks at each step from the
+  // host's hook before it.
+  const bool hostLoop = window && (prepare || seconds > 0.0);
   run.m_fnFrame = [&]() {
     if (timeline) {
       long rss = 0, hwm = 0;
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
       }
       lastState = state;
     }
-    if (window) {
+    if (window && !hostLoop) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return false;
@@ -197,7 +202,19 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  const int code = RunGame(run);
+  int code = 0;
+  if (hostLoop) {
+    host.setBeforeStep([&run](float) { run.m_fnFrame(); });
+    run.m_fnSetBeforeFrame = [&host, &run](std::function<void(float)> hook) {
+      host.setBeforeStep([&run, hook](float dt) {
+        run.m_fnFrame();
+        if (hook) hook(dt);
+      });
+    };
+    code = RunGameInHost(run, [&]() { return host.runFor(seconds > 0.0 ? seconds : 600.0); });
+  } else {
+    code = RunGame(run);
+  }
   host.shutdown();
   if (timeline) std::fprintf(stderr, "draws that waited for pixels: %lu\n", engine::Texture2D::getDrawsThatWaitedForPixels());
   if (!prepare && seconds <= 0.0) {

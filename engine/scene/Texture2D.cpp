@@ -1,7 +1,6 @@
 #include "engine/scene/Texture2D.h"
 
 #include <chrono>
-#include <mutex>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -102,9 +101,8 @@ void Texture2D::prefetchPixels() {
     return;
   }
   m_pending = std::async(std::launch::async, [source = m_source] {
-    // One sheet at a time: the decoded pixels of several at once would be a peak of their own.
-    static std::mutex oneAtATime;
-    std::lock_guard<std::mutex> lock(oneAtATime);
+    // Sheets asked for together decode side by side: the screen waits for the slowest one, not
+    // for their sum (they are decoded after the art they replace was given back).
     Image image;
     if (!source(image)) image.clear();
     image.premultiplyAlpha();

@@ -146,6 +146,24 @@ __attribute__((target("avx2"))) int showSpanAvx2(const uint32_t* source, const i
   }
   return i;
 }
+
+// Eight frame pixels at a time into a 32-bit layout with red and blue where the usual X11 one
+// has them (`xrgb`) or where the frame has them: the channels moved, the frame's alpha dropped for
+// the layout's own. Returns how many it did (a multiple of eight).
+__attribute__((target("avx2"))) int copySpanAvx2(const uint32_t* from, uint32_t* to, int count, bool xrgb,
+                                                 uint32_t alphaMask) {
+  const __m256i order = xrgb ? _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128, 2, 1, 0,
+                                                -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128)
+                             : _mm256_setr_epi8(0, 1, 2, -128, 4, 5, 6, -128, 8, 9, 10, -128, 12, 13, 14, -128, 0, 1, 2,
+                                                -128, 4, 5, 6, -128, 8, 9, 10, -128, 12, 13, 14, -128);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaMask));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha));
+  }
+  return i;
+}
 #endif
 
 }  // namespace
@@ -223,8 +241,11 @@ void FrameScaler::copy(const uint8_t* frameRgba, int frameWidth, const RasterCli
   for (int y = y0; y < y1; ++y) {
     const uint32_t* from = reinterpret_cast<const uint32_t*>(frameRgba) + static_cast<size_t>(y) * frameWidth + x0;
     uint32_t* to = reinterpret_cast<uint32_t*>(out.pixels + static_cast<size_t>(y) * out.pitch) + x0;
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if ((xrgb || xbgr) && count >= 8 && hasAvx2()) i = copySpanAvx2(from, to, count, xrgb, alpha);
+#endif
     if (xrgb) {
-      int i = 0;
 #if defined(__SSE2__)
       // Four pixels at a time: red and blue trade places, green stays, alpha becomes the mask.
       const __m128i middle = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF), set = _mm_set1_epi32(static_cast<int>(alpha));
@@ -240,9 +261,9 @@ void FrameScaler::copy(const uint8_t* frameRgba, int frameWidth, const RasterCli
         to[i] = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | alpha;
       }
     } else if (xbgr) {
-      for (int i = 0; i < count; ++i) to[i] = (from[i] & 0x00FFFFFFu) | alpha;
+      for (; i < count; ++i) to[i] = (from[i] & 0x00FFFFFFu) | alpha;
     } else {
-      for (int i = 0; i < count; ++i) {
+      for (; i < count; ++i) {
         const uint32_t v = from[i];
         to[i] = (v & 0xFFu) << out.redShift | ((v >> 8) & 0xFFu) << out.greenShift | ((v >> 16) & 0xFFu) << out.blueShift |
                 alpha;

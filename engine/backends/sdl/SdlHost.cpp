@@ -3,15 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/WindowEventWait.h"
 #include "engine/backends/sdl/WindowSettings.h"
 #include "engine/base/Log.h"
 #include "engine/events/IMEDispatcher.h"
@@ -270,6 +269,36 @@ int SdlHost::runFor(double seconds) {
   return 0;
 }
 
+void SdlHost::handleEvents(bool pump) {
+  if (pump) {
+    SDL_PumpEvents();
+    m_eventWait->pumped();
+  }
+  // What SDL has queued (pumped now or earlier, or pushed by the program itself), without asking
+  // the window system again.
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Only the changed parts of a frame are copied to the window; this one lost the rest.
+          m_renderer->showWholeFrameNext();
+          break;
+        default:
+          break;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        rememberWindowedPlace();
+      }
+    }
+    if (handleWindowKey(event)) continue;
+    m_input->handleEvent(event);
+  }
+}
+
 int SdlHost::loop() {
   Director* director = Director::getInstance();
   const double step = director->getAnimationInterval();
@@ -277,49 +306,33 @@ int SdlHost::loop() {
     while (!finished()) stepOnce(false);
     return 0;
   }
+  if (!m_eventWait) m_eventWait.reset(new WindowEventWait(window()));
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double accumulator = step;  // the first frame shows at once
   while (!finished()) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // Only the changed parts of a frame are copied to the window; this one lost the rest.
-            m_renderer->showWholeFrameNext();
-            break;
-          default:
-            break;
-        }
-        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          rememberWindowedPlace();
-        }
-      }
-      if (handleWindowKey(event)) continue;
-      m_input->handleEvent(event);
-    }
-    if (finished()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     accumulator += (now - last) / frequency;
     last = now;
+    const bool away = m_input->isInBackground() || director->isAnimationStopped();
+    if (!away && accumulator < step) {
+      // Sleep until the next step is due, to the microsecond: one wake-up a frame (whole
+      // milliseconds would wake early and sleep again). Events are looked at once it is due.
+      m_eventWait->sleep(step - accumulator);
+      continue;
+    }
+    handleEvents(m_eventWait->pumpDue());
+    if (finished()) break;
     if (m_input->isInBackground() || director->isAnimationStopped()) {
       // Nothing moves while away; wait for the window to come back.
       accumulator = 0;
       if (m_beforeStep) m_beforeStep(static_cast<float>(step));
       SDL_WaitEventTimeout(nullptr, 100);
+      m_eventWait->pumped();
       continue;
     }
     int due = static_cast<int>(std::floor(accumulator / step));
-    if (due <= 0) {
-      // Sleep until the next step is due, to the microsecond: one wake-up a frame (whole
-      // milliseconds would wake early and sleep again, looking at the events twice).
-      std::this_thread::sleep_for(std::chrono::duration<double>(step - accumulator));
-      continue;
-    }
+    if (due <= 0) continue;  // just back from away
     if (due > kMaxCatchUpSteps) {
       // Too far behind (a stall, a debugger): drop the time rather than race to catch up.
       due = kMaxCatchUpSteps;
@@ -340,6 +353,7 @@ void SdlHost::shutdown() {
   IMEDispatcher::sharedDispatcher()->setKeyboardHook(nullptr);
   saveWindowSettings();
   m_input.reset();
+  m_eventWait.reset();
   // Sounds first (the mixer thread calls back into the players), then the scenes and the
   // renderer with them, then the window.
   AudioEngine::end();

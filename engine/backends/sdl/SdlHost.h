@@ -17,6 +17,7 @@ namespace engine {
 
 class SdlInput;
 class SdlRenderer;
+class WindowEventWait;
 
 struct SdlHostOptions {
   // The window's size (0 × 0: as last time, else a 9:16 window that fits the screen); headless,
@@ -87,6 +88,9 @@ class SdlHost {
   int loop();
   // Takes the window's own keys (full screen); true when the event was one.
   bool handleWindowKey(const SDL_Event& event);
+  // Hands SDL's queued events to the window's keys and the input, pumping the window system's
+  // first when asked.
+  void handleEvents(bool pump);
   void rememberWindowedPlace();
   void saveWindowSettings();
 
@@ -96,6 +100,7 @@ class SdlHost {
   void* m_window = nullptr;  // SDL_Window
   SdlRenderer* m_renderer = nullptr;  // owned by the Director
   std::unique_ptr<SdlInput> m_input;
+  std::unique_ptr<WindowEventWait> m_eventWait;  // made on the first loop in a window
   std::function<void(float)> m_beforeStep;
   unsigned long long m_steps = 0;
   unsigned long long m_stepLimit = 0;  // 0: none

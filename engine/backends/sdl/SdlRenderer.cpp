@@ -9,6 +9,7 @@
 
 #include "engine/backends/sdl/RasterQueue.h"
 #include "engine/backends/sdl/SoftwareRasterizer.h"
+#include "engine/backends/sdl/X11ShmPresenter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Image.h"
 
@@ -160,6 +161,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
   // framebuffer (shared memory on X11) does that without loading a GL driver, which would double
   // the game's memory and spend a core copying one texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  std::string why;
+  if (std::unique_ptr<X11ShmPresenter> shm = X11ShmPresenter::create(window, why)) {
+    int outW = 0, outH = 0;
+    SDL_GetWindowSizeInPixels(window, &outW, &outH);
+    const int w = frameWidth > 0 ? frameWidth : outW, h = frameHeight > 0 ? frameHeight : outH;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
+    r->m_window = window;
+    r->m_shm = std::move(shm);
+    r->m_letterbox = Letterbox::fit(w, h, outW, outH);
+    return r;
+  }
+  engine::log("SdlRenderer: showing frames through SDL's window surface (%s)", why.c_str());
   if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
     const int w = frameWidth > 0 ? frameWidth : surface->w, h = frameHeight > 0 ? frameHeight : surface->h;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
@@ -264,102 +277,108 @@ void SdlRenderer::setBarColour(uint8_t r, uint8_t g, uint8_t b) {
 
 void SdlRenderer::presentToWindow() {
   SDL_Window* window = static_cast<SDL_Window*>(m_window);
-  // A resized window gets a new framebuffer; SDL hands it out here.
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
-    warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
-    return;
+  if (m_shm && m_shm->failed()) {
+    warnOnce("the X server refused the shared image; showing frames through SDL's window surface");
+    m_shm.reset();
+    m_showWholeFrame = true;
   }
-  const Letterbox box = Letterbox::fit(m_screen.width, m_screen.height, surface->w, surface->h);
+  // The window's pixels: the shared image, else SDL's surface (which a resized window gets anew
+  // from SDL here).
+  SDL_Surface* surface = nullptr;
+  int outW = 0, outH = 0;
+  if (m_shm) {
+    SDL_GetWindowSizeInPixels(window, &outW, &outH);
+    bool ok = true;
+    if (m_shm->resize(std::max(1, outW), std::max(1, outH), ok)) m_showWholeFrame = true;
+    if (!ok) {
+      warnOnce("no shared image for the resized window; showing frames through SDL's window surface");
+      m_shm.reset();
+      m_showWholeFrame = true;
+    }
+  }
+  if (!m_shm) {
+    surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+      warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
+      return;
+    }
+    outW = surface->w;
+    outH = surface->h;
+  }
+  const Letterbox box = Letterbox::fit(m_screen.width, m_screen.height, outW, outH);
   const bool moved = box.outputWidth != m_letterbox.outputWidth || box.outputHeight != m_letterbox.outputHeight;
   m_letterbox = box;
   // What changed since the window was updated: the tiles this frame drew, unless the window lost
-  // its copy or part of the frame was drawn early (then all of it).
+  // its copy or part of the frame was drawn early (then all of it, bars included).
   const bool whole = m_showWholeFrame || moved || m_partialFrame ||
                      m_screenQueue->lastDrawnTiles() >= m_screenQueue->lastTileCount();
   m_showWholeFrame = false;
-  if (!box.isIdentity() || !box.coversOutput()) {
-    presentScaled(surface, whole);
-    return;
-  }
-  std::vector<RasterClip> changed;
-  if (whole) {
-    changed.assign(1, RasterClip{0, 0, m_screen.width, m_screen.height});
-  } else {
-    changed = m_screenQueue->lastDrawnAreas();
-    FrameScaler::joinAreas(changed);
-  }
-  if (changed.empty()) return;  // the window already shows this frame
-  std::vector<SDL_Rect>& rects = m_windowRects;
-  rects.clear();
-  const SDL_PixelFormat* format = surface->format;
-  const int bytes = format->BytesPerPixel;
-  const WindowPixels out = windowPixelsOf(surface);
-  for (const RasterClip& area : changed) {
-    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
-    if (bytes == 4) {
-      FrameScaler::copy(m_screen.rgba.data(), m_screen.width, area, out);
-    } else {
-      const uint8_t* from = m_screen.rgba.data() + (static_cast<size_t>(area.y0) * m_screen.width + area.x0) * 4;
-      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
-                    static_cast<size_t>(area.x0) * bytes;
-      if (SDL_ConvertPixels(w, h, kRgbaFormat, from, m_screen.width * 4, format->format, to, surface->pitch) != 0) {
-        warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
-        return;
-      }
-    }
-    rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
-  }
-  SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-}
-
-void SdlRenderer::presentScaled(SDL_Surface* surface, bool whole) {
-  const Letterbox& box = m_letterbox;
-  std::vector<RasterClip> areas;
+  const bool scaled = !box.isIdentity() || !box.coversOutput();
+  std::vector<RasterClip>& areas = m_windowAreas;  // window pixels of the picture to write
+  areas.clear();
   if (whole) {
     areas.push_back(RasterClip{box.x, box.y, box.x + box.width, box.y + box.height});
   } else {
-    std::vector<RasterClip> changed = m_screenQueue->lastDrawnAreas();
-    FrameScaler::joinAreas(changed);
-    for (const RasterClip& area : changed) areas.push_back(box.frameAreaToOutput(area));
+    areas = m_screenQueue->lastDrawnAreas();
+    FrameScaler::joinAreas(areas);
+    if (scaled) {
+      for (RasterClip& area : areas) area = box.frameAreaToOutput(area);
+    }
   }
-  if (areas.empty() && !whole) return;
-  // Straight into the window's pixels when they are 32-bit; else through a scaled RGBA copy.
-  const SDL_PixelFormat* format = surface->format;
-  const bool direct = format->BytesPerPixel == 4;
-  WindowPixels out = windowPixelsOf(surface);
+  if (areas.empty()) return;  // the window already shows this frame
+  WindowPixels out;
+  if (m_shm) {
+    out = m_shm->acquire();
+  } else {
+    out = windowPixelsOf(surface);
+  }
+  // Straight into the window's pixels when they are 32-bit; else through an RGBA copy that SDL
+  // converts.
+  const bool direct = surface == nullptr || surface->format->BytesPerPixel == 4;
   if (!direct) {
-    m_scaledScratch.resize(static_cast<size_t>(surface->w) * surface->h * 4);
+    m_scaledScratch.resize(static_cast<size_t>(outW) * outH * 4);
     out.pixels = m_scaledScratch.data();
-    out.pitch = surface->w * 4;
+    out.pitch = outW * 4;
     out.redShift = 0;
     out.greenShift = 8;
     out.blueShift = 16;
     out.alphaMask = 0xFF000000u;
   }
-  std::vector<RasterClip> shown = areas;
-  if (whole) {
+  std::vector<RasterClip>& shown = m_shownAreas;
+  shown = areas;
+  if (whole && scaled) {
     FrameScaler::fillBars(box, m_barColour, out);
     for (const RasterClip& bar : FrameScaler::bars(box)) shown.push_back(bar);
   }
-  for (const RasterClip& area : areas) m_scaler.show(m_screen.rgba.data(), box, area, out);
-  std::vector<SDL_Rect> rects;
-  rects.reserve(shown.size());
+  for (const RasterClip& area : areas) {
+    if (scaled) {
+      m_scaler.show(m_screen.rgba.data(), box, area, out);
+    } else {
+      FrameScaler::copy(m_screen.rgba.data(), m_screen.width, area, out);
+    }
+  }
+  if (m_shm) {
+    m_shm->put(shown);
+    return;
+  }
+  std::vector<SDL_Rect>& rects = m_windowRects;
+  rects.clear();
   for (const RasterClip& area : shown) {
     const int w = area.x1 - area.x0, h = area.y1 - area.y0;
     if (w <= 0 || h <= 0) continue;
     if (!direct) {
-      const uint8_t* from = m_scaledScratch.data() + (static_cast<size_t>(area.y0) * surface->w + area.x0) * 4;
+      const SDL_PixelFormat* format = surface->format;
+      const uint8_t* from = m_scaledScratch.data() + (static_cast<size_t>(area.y0) * outW + area.x0) * 4;
       uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y0) * surface->pitch +
                     static_cast<size_t>(area.x0) * format->BytesPerPixel;
-      if (SDL_ConvertPixels(w, h, kRgbaFormat, from, surface->w * 4, format->format, to, surface->pitch) != 0) {
+      if (SDL_ConvertPixels(w, h, kRgbaFormat, from, outW * 4, format->format, to, surface->pitch) != 0) {
         warnOnce(std::string("cannot show the frame in the window: ") + SDL_GetError());
         return;
       }
     }
     rects.push_back(SDL_Rect{area.x0, area.y0, w, h});
   }
-  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(static_cast<SDL_Window*>(m_window), rects.data(), static_cast<int>(rects.size()));
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlRenderer::presentThroughRenderer() {
@@ -770,7 +789,22 @@ bool SdlRenderer::readScreen(std::vector<uint8_t>& rgba, int& width, int& height
 }
 
 bool SdlRenderer::readWindow(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (m_window != nullptr) {
+  if (m_shm && m_shm->pixels().pixels != nullptr) {
+    // The shared image is what the server was last given; the next write waits for its read.
+    const WindowPixels& in = m_shm->acquire();
+    width = in.width;
+    height = in.height;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(in.pixels + static_cast<size_t>(y) * in.pitch);
+      uint8_t* to = &rgba[static_cast<size_t>(y) * width * 4];
+      for (int x = 0; x < width; ++x, to += 4) {
+        to[0] = static_cast<uint8_t>(row[x] >> in.redShift);
+        to[1] = static_cast<uint8_t>(row[x] >> in.greenShift);
+        to[2] = static_cast<uint8_t>(row[x] >> in.blueShift);
+      }
+    }
+  } else if (m_window != nullptr) {
     SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_window));
     if (surface == nullptr) return false;
     width = surface->w;

@@ -27,12 +27,14 @@ struct SDL_Window;
 namespace engine {
 
 class RasterQueue;
+class X11ShmPresenter;
 
 class SdlRenderer : public Renderer {
  public:
   // Draws into its own width × height frame only. Null on a bad size (logged).
   static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
-  // Shows each frame in the window (through its framebuffer, else SDL's renderer), with vsync
+  // Shows each frame in the window (through its framebuffer: a shared image of our own on X11,
+  // else SDL's window surface; else SDL's renderer), with vsync
   // when asked. Frames are drawn at frameWidth × frameHeight whatever the window's size, and
   // shown scaled with the aspect kept and bars around them (0 × 0: the window's pixel size). The
   // window must outlive the renderer. Null on failure (logged).
@@ -68,6 +70,9 @@ class SdlRenderer : public Renderer {
   bool readWindow(std::vector<uint8_t>& rgba, int& width, int& height);
   // Where the frame sits in the window as last shown (the whole frame offscreen).
   const Letterbox& getLetterbox() const { return m_letterbox; }
+  // Whether the window's frames go through the shared image of our own X connection (else SDL's
+  // window surface or renderer).
+  bool showsThroughSharedImage() const { return m_shm != nullptr; }
   // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
   // the window), apart from drawing it; 0 offscreen.
   double getLastShowSeconds() const { return m_lastShowSeconds; }
@@ -115,20 +120,20 @@ class SdlRenderer : public Renderer {
   bool skipsThisFrame() const { return !m_presenting && (m_window != nullptr || m_renderer != nullptr); }
   void presentToWindow();
   void presentThroughRenderer();
-  // The window's pixels, where a frame of another size is shown scaled.
-  void presentScaled(SDL_Surface* surface, bool whole);
   // Whether four vertices of a quad paint an upright rectangle with opaque pixels (all of it, or
   // a part inside); `area` is then the pixels it surely covers with them.
   bool opaqueQuadArea(const RasterVertex* quad, const Bitmap* texture, TextureHandle handle, const BlendFunc& blend,
                       const RasterClip& clip, RasterClip& area);
 
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
+  std::unique_ptr<X11ShmPresenter> m_shm;  // the window's framebuffer on X11, else SDL's surface
   SDL_Renderer* m_renderer = nullptr;  // or through this, owned, where it has none
   SDL_Texture* m_presented = nullptr;  // the frame as the window shows it
   Letterbox m_letterbox;
   FrameScaler m_scaler;
   std::vector<uint8_t> m_scaledScratch;  // for windows whose pixels are not 32-bit
   std::vector<SDL_Rect> m_windowRects;    // what the last frame updated in the window
+  std::vector<RasterClip> m_windowAreas, m_shownAreas;  // the same, kept for their memory
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
   Bitmap m_screen;

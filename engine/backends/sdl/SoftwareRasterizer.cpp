@@ -614,6 +614,33 @@ inline int64_t roundToFixed(double x) {
   return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
 }
 
+// The memory a span a few rows down will touch, asked for now (it reaches the cache while this
+// row and the next are filled): the pixels it blends into, and the lower of the two texel rows it
+// reads (its upper one is a row above's lower one). A frame's pixels and texels are too many to
+// stay in the cache from one frame to the next; the first touch of each line would otherwise stall
+// the filling. `v` is where this span's texels start, `rowStepV` how far one row down moves it.
+constexpr int kPrefetchRows = 2;
+// Every cache line of `bytes` from `at`, to be read (kWrite 0) or written (1).
+template <int kWrite>
+inline void prefetchBytes(const uint8_t* at, size_t bytes) {
+  constexpr size_t kLine = 64;
+  for (size_t k = 0; k < bytes; k += kLine) __builtin_prefetch(at + k, kWrite);
+  __builtin_prefetch(at + bytes - 1, kWrite);  // the last, when they do not start on a line
+}
+inline void prefetchSpanAhead(const uint8_t* pixels, int count, size_t rowBytes, const RasterTexture* texture, int64_t u,
+                              int64_t du, int64_t v, double rowStepV) {
+  prefetchBytes<1>(pixels + rowBytes * kPrefetchRows, static_cast<size_t>(count) * 4);
+  if (texture == nullptr) return;
+  const int w = texture->width, h = texture->height;
+  const int row = std::min(h - 1, std::max(0, static_cast<int>((v + static_cast<int64_t>(rowStepV * kPrefetchRows)) >> 16) + 1));
+  int x0 = static_cast<int>(u >> 16), x1 = static_cast<int>((u + du * count) >> 16) + 1;
+  if (x0 > x1) std::swap(x0, x1);
+  x0 = std::min(w - 1, std::max(0, x0));
+  x1 = std::min(w - 1, std::max(0, x1));
+  const uint8_t* texels = texture->rgba + (static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4;
+  prefetchBytes<0>(texels, static_cast<size_t>(x1 - x0 + 1) * 4);
+}
+
 // An attribute as a plane over the bounding box: value = at + di * i + dj * j.
 struct Plane {
   double at = 0, di = 0, dj = 0;
@@ -803,6 +830,10 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
     const int count = hi - lo + 1;
     const int spanX0 = minX + lo;
+    if (y + kPrefetchRows <= lastY) {
+      prefetchSpanAhead(p, count, static_cast<size_t>(surface.width) * 4, sampling != Sampling::None ? texture : nullptr, s.u,
+                        s.du, s.v, vPlane.dj * kFixed);
+    }
     if (hole == nullptr || y < hole->y0 || y >= hole->y1 || hole->x0 >= spanX0 + count || hole->x1 <= spanX0) {
       filler(p, count, s, mode, colourPixel, a.c, texture, blend);
       continue;
