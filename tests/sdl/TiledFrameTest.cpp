@@ -343,6 +343,46 @@ TEST(TiledFrameTest, ABusyBoardOnSeveralThreadsStartsItsTilesFromTheStillPicture
   }
 }
 
+TEST(TiledFrameTest, KeptLayersStayWithinTheirBudgetAndPassToWhereTheAnimationMoves) {
+  // A sprite moves over a magnified picture in one corner, then stops there while another moves
+  // in the opposite corner. With room for a few tiles' layers, the first corner's tiles keep
+  // theirs while it moves; once they went unused long enough, the other corner's tiles take
+  // their slots; and the memory held never passes the budget. Without a budget every tile that
+  // wants layers keeps them; with none, none does. The pictures are those drawn whole each time.
+  constexpr size_t kSlot = 32 * 32 * 4;  // one tile of this screen, a page
+  struct Case {
+    size_t budget;
+    bool firstCornerFromLayers, secondCornerFromLayers;
+  } const cases[] = {{6 * kSlot, true, true}, {0, false, false}, {1u << 30, true, true}};
+  for (const Case& c : cases) {
+    Rig fast(true), whole(false);
+    fast.renderer->setKeptLayerBudget(c.budget);
+    int firstFromLayers = 0, secondFromLayers = 0;
+    size_t mostHeld = 0;
+    for (int f = 0; f < 100; ++f) {
+      const bool second = f >= 45;
+      for (Rig* rig : {&fast, &whole}) {
+        SdlRenderer& r = *rig->renderer;
+        r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+        r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), rig->background));
+        const float a = second ? 44.0f : static_cast<float>(f), b = second ? static_cast<float>(f - 45) : 0.0f;
+        r.submit(quad(20 + a * 0.37f, 30 + a * 0.21f, 56 + a * 0.37f, 66 + a * 0.21f, Color4B(255, 255, 255, 255), rig->sprite));
+        r.submit(quad(130 - b * 0.29f, 220 - b * 0.33f, 170 - b * 0.29f, 260 - b * 0.33f, Color4B(220, 220, 220, 220), rig->sprite));
+        r.endFrame();
+      }
+      ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f << ", budget " << c.budget;
+      mostHeld = std::max(mostHeld, fast.renderer->getKeptLayerBytes());
+      if (fast.renderer->getLastTilesFromKeptLayers() > 0) ++(second ? secondFromLayers : firstFromLayers);
+    }
+    EXPECT_LE(mostHeld, c.budget) << "budget " << c.budget;
+    // From the third frame each corner moves in.
+    EXPECT_EQ(firstFromLayers >= 40, c.firstCornerFromLayers) << firstFromLayers << " frames, budget " << c.budget;
+    // The second corner waits for the first one's half second of frames unused, from frame 45.
+    EXPECT_EQ(secondFromLayers >= 20, c.secondCornerFromLayers) << secondFromLayers << " frames, budget " << c.budget;
+    if (c.budget == 0) EXPECT_EQ(firstFromLayers + secondFromLayers, 0);
+  }
+}
+
 TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   auto r = SdlRenderer::createOffscreen(20, 10);
   ASSERT_NE(r, nullptr);

@@ -166,6 +166,7 @@ void RasterQueue::layOutTiles(const RasterSurface& surface) {
 
 void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   if (empty()) return;
+  ++m_flushSerial;
   layOutTiles(surface);
   hashTiles();
   // Which tiles need drawing: all of them, or (for a whole frame) those whose content differs
@@ -258,24 +259,68 @@ uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
 void RasterQueue::dropLayers() {
   m_layers.clear();
   m_layerPixels.reset();
+  m_layerSlotCount = 0;
+  m_layerSlotsTouched = 0;
+  m_freeLayerSlots.clear();
 }
 
 uint32_t* RasterQueue::layerSlot(int tile) const {
-  return m_layerPixels.get() + static_cast<size_t>(tile) * m_layerSlotPixels;
+  return m_layerPixels.get() + static_cast<size_t>(m_layers[static_cast<size_t>(tile)].slot) * m_layerSlotPixels;
 }
 
 bool RasterQueue::reserveLayerSlots() {
   if (m_layerPixels) return true;
-  // A slot per tile, each a whole number of pages: the memory is asked for once and at most a
-  // frame's worth, but only the pages of the tiles that keep layers are ever touched (and so
-  // held), and all of it goes back to the system at once.
+  // Slots of a whole number of pages each, as many as the budget holds: the memory is asked for
+  // once, but only the pages of the slots handed out are ever touched (and so held), and all of
+  // it goes back to the system at once.
   constexpr size_t kPage = 4096;
   const size_t slotBytes = (static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight) * 4 + kPage - 1) / kPage * kPage;
-  void* block = std::aligned_alloc(kPage, slotBytes * static_cast<size_t>(m_tileCount));
+  const size_t slots = std::min(static_cast<size_t>(m_tileCount), m_keptLayerBudget / slotBytes);
+  if (slots == 0) return false;
+  void* block = std::aligned_alloc(kPage, slotBytes * slots);
   if (block == nullptr) return false;
   m_layerPixels.reset(static_cast<uint32_t*>(block));
   m_layerSlotPixels = slotBytes / 4;
+  m_layerSlotCount = static_cast<uint32_t>(slots);
+  m_layerSlotsTouched = 0;
+  m_freeLayerSlots.clear();
   return true;
+}
+
+int32_t RasterQueue::takeLayerSlot(int tile) {
+  if (!m_freeLayerSlots.empty()) {
+    const int32_t slot = m_freeLayerSlots.back();
+    m_freeLayerSlots.pop_back();
+    return slot;
+  }
+  // The layers unused longest give theirs, if they went unused for half a second of frames (an
+  // animation's tiles use theirs every frame it moves; a tile something passed over once may not
+  // need them again), before a slot never used is touched.
+  constexpr uint32_t kIdleFlushes = 30;
+  if (m_noIdleSlotAt != m_flushSerial) {
+    int oldest = -1;
+    for (int t = 0; t < static_cast<int>(m_layers.size()); ++t) {
+      const TileLayers& layers = m_layers[static_cast<size_t>(t)];
+      if (t == tile || layers.entries == 0 || m_flushSerial - layers.lastUsed < kIdleFlushes) continue;
+      if (oldest < 0 || layers.lastUsed < m_layers[static_cast<size_t>(oldest)].lastUsed) oldest = t;
+    }
+    if (oldest >= 0) {
+      TileLayers& evicted = m_layers[static_cast<size_t>(oldest)];
+      const int32_t slot = evicted.slot;
+      evicted.entries = 0;
+      evicted.slot = -1;
+      return slot;
+    }
+    m_noIdleSlotAt = m_flushSerial;
+  }
+  if (m_layerSlotsTouched < m_layerSlotCount) return static_cast<int32_t>(m_layerSlotsTouched++);
+  return -1;
+}
+
+void RasterQueue::forgetLayers(TileLayers& layers) {
+  layers.entries = 0;
+  if (layers.slot >= 0) m_freeLayerSlots.push_back(layers.slot);
+  layers.slot = -1;
 }
 
 void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
@@ -291,17 +336,23 @@ void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
     const uint32_t stayed = common[d];
     if (layers.entries > 0 && layers.entries <= count && prefixHash(tile, layers.entries) == layers.prefix) {
       plan.restoreFrom = layers.entries;
+      layers.lastUsed = m_flushSerial;
       ++m_tilesFromLayers;
     } else {
-      layers.entries = 0;
+      forgetLayers(layers);
       // Layers are kept once the same ones stayed at two changes in a row (more than the clear,
       // and not all of them): something moves over a still picture there.
       if (stayed >= 2 && stayed < count && stayed == layers.candidate && reserveLayerSlots()) {
-        layers.entries = stayed;
-        layers.prefix = prefixHash(tile, stayed);
-        plan.keepAt = stayed;
-        // Drawn whole this once, so that the layers are whole.
-        m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+        const int32_t slot = takeLayerSlot(tile);
+        if (slot >= 0) {
+          layers.slot = slot;
+          layers.entries = stayed;
+          layers.prefix = prefixHash(tile, stayed);
+          layers.lastUsed = m_flushSerial;
+          plan.keepAt = stayed;
+          // Drawn whole this once, so that the layers are whole.
+          m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+        }
       }
     }
     layers.candidate = stayed;

@@ -394,8 +394,10 @@ void SdlRenderer::presentThroughRenderer() {
 
 void SdlRenderer::setRasterThreads(int threads) {
   flushScreen();
+  const size_t budget = m_screenQueue->keptLayerBudget();
   m_screenQueue.reset(new RasterQueue(threads));
   m_screenQueue->setReuseTiles(m_reuseTiles);
+  m_screenQueue->setKeptLayerBudget(budget);
 }
 
 int SdlRenderer::getRasterThreads() const { return m_screenQueue->threadCount(); }
@@ -410,6 +412,13 @@ int SdlRenderer::getLastDrawnTiles() const { return m_screenQueue->lastDrawnTile
 int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
 int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->lastTilesFromKeptLayers(); }
+size_t SdlRenderer::getTexturePixelBytes() const {
+  size_t bytes = 0;
+  for (const auto& entry : m_textures) bytes += entry.second->rgba.size();
+  return bytes;
+}
+void SdlRenderer::setKeptLayerBudget(size_t bytes) { m_screenQueue->setKeptLayerBudget(bytes); }
+size_t SdlRenderer::getKeptLayerBytes() const { return m_screenQueue->keptLayerBytes(); }
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
