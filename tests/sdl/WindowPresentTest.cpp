@@ -254,7 +254,8 @@ RenderCommand quad(float x0, float y0, float x1, float y1, TextureHandle texture
   return quad(x0, y0, x1, y1, texture, colour, colour, colour, colour);
 }
 
-// Premultiplied, red and blue running different ways; widths that are no multiple of eight.
+// Premultiplied, red and blue running different ways; widths that are no multiple of eight. One
+// channel: alpha only.
 std::vector<uint8_t> pattern(int w, int h, int seed, int channels = 4) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels);
   for (int y = 0; y < h; ++y) {
@@ -262,6 +263,7 @@ std::vector<uint8_t> pattern(int w, int h, int seed, int channels = 4) {
       uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * channels];
       const unsigned a = channels == 4 ? 120 + (x * 7 + y * 3 + seed) % 136 : 255;
       p[0] = static_cast<uint8_t>((x * 11 + seed) % 256 * a / 255);
+      if (channels == 1) continue;
       p[1] = static_cast<uint8_t>((y * 5 + seed * 3) % 256 * a / 255);
       p[2] = static_cast<uint8_t>((255 - (y * 7 + x) % 256) * a / 255);
       if (channels == 4) p[3] = static_cast<uint8_t>(a);
