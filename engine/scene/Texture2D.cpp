@@ -5,7 +5,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/ProcessMemory.h"
 
 namespace engine {
 namespace {
@@ -22,13 +21,6 @@ float resolveScale(float contentScale) {
 }
 
 unsigned long g_drawsThatWaited = 0;
-
-// Premultiplied pixels made for the renderer, which only reads them: the pages of a sheet's
-// see-through margins and gaps hold only zeros, and need hold no memory.
-void premultiplyForTheRenderer(Image& image) {
-  image.premultiplyAlpha();
-  ReturnZeroPagesToTheSystem(image.getData().data(), image.getData().size());
-}
 
 bool isMipmapFilter(uint32_t filter) { return filter >= gl::NEAREST_MIPMAP_NEAREST && filter <= gl::LINEAR_MIPMAP_LINEAR; }
 
@@ -98,7 +90,7 @@ bool Texture2D::initWithImageAndSource(Image&& image, PixelSource source, float 
   Renderer* renderer = currentRenderer();
   if (renderer == nullptr) return true;
   if (!renderer->wantsPixels()) return upload(renderer, nullptr);
-  premultiplyForTheRenderer(image);
+  image.premultiplyAlpha();
   return uploadAndDrop(renderer, std::move(image));
 }
 
@@ -113,7 +105,7 @@ void Texture2D::prefetchPixels() {
     // for their sum (they are decoded after the art they replace was given back).
     Image image;
     if (!source(image)) image.clear();
-    premultiplyForTheRenderer(image);
+    image.premultiplyAlpha();
     return image;
   });
 }
@@ -211,7 +203,7 @@ TextureHandle Texture2D::getHandle() {
     engine::log("Texture2D: cannot make the pixels of \"%s\" again", m_path.c_str());
     return kNoTexture;
   }
-  premultiplyForTheRenderer(image);
+  image.premultiplyAlpha();
   return uploadAndDrop(renderer, std::move(image)) ? m_handle : kNoTexture;
 }
 

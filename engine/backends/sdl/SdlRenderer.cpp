@@ -11,6 +11,7 @@
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/backends/sdl/X11ShmPresenter.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Image.h"
 
 namespace engine {
@@ -795,6 +796,9 @@ TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8
   bitmap->height = height;
   bitmap->rgba = std::move(rgba);
   toOwnOrder(bitmap->rgba.data(), bitmap->rgba.size() / 4);
+  // A sheet's see-through margins and gaps are pages of zeros, only read from here on (a texture
+  // written again takes its pages back as it is written).
+  ReturnZeroPagesToTheSystem(bitmap->rgba.data(), bitmap->rgba.size());
   const TextureHandle handle = m_nextTexture++;
   m_textures[handle] = std::move(bitmap);
   return handle;
