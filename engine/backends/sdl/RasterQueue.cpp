@@ -219,6 +219,7 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
     dropLayers();
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
+  resetPreparedTriangles();
   m_nextTile.store(0);
   if (shared) {
     {
@@ -461,6 +462,33 @@ void RasterQueue::buildEntries() {
   }
 }
 
+const RasterTriangle& RasterQueue::preparedTriangle(uint32_t triangle, const RasterTexture* texture, const BlendFunc& blend,
+                                                   RasterTriangle& local) {
+  // The first thread to draw it prepares it for all; one that finds it being prepared does it for
+  // itself rather than wait.
+  std::atomic<uint8_t>& state = m_preparedState[triangle];
+  uint8_t seen = state.load(std::memory_order_acquire);
+  if (seen == kPrepared) return m_prepared[triangle];
+  const RasterVertex* v = &m_vertices[static_cast<size_t>(triangle) * 3];
+  if (seen == kUnprepared && state.compare_exchange_strong(seen, kPreparing, std::memory_order_acq_rel)) {
+    prepareTriangle(v[0], v[1], v[2], texture, blend, m_prepared[triangle]);
+    state.store(kPrepared, std::memory_order_release);
+    return m_prepared[triangle];
+  }
+  prepareTriangle(v[0], v[1], v[2], texture, blend, local);
+  return local;
+}
+
+void RasterQueue::resetPreparedTriangles() {
+  const size_t count = m_triangles.size();
+  if (count > m_preparedCapacity) {
+    m_preparedCapacity = std::max(count, m_preparedCapacity * 2);
+    m_preparedState.reset(new std::atomic<uint8_t>[m_preparedCapacity]);
+    m_prepared.resize(m_preparedCapacity);
+  }
+  for (size_t t = 0; t < count; ++t) m_preparedState[t].store(kUnprepared, std::memory_order_relaxed);
+}
+
 RasterClip RasterQueue::reachOf(size_t triangle) const {
   // Its bounding box, one pixel of margin each side, within the surface.
   const RasterVertex* v = &m_vertices[triangle * 3];
@@ -549,6 +577,7 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
       holeSize = size;
     }
   }
+  RasterTriangle local, otherLocal;  // set-ups another thread is doing at the same time
   // The kept layers go first, where the entries leave any of them to see.
   if (kept != nullptr && !covered) restoreLayers(tile, area, hole.x0 < hole.x1 ? &hole : nullptr);
   for (size_t k = steps.size(); k-- > 0;) {
@@ -563,9 +592,22 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
     // The tile's part of the batch's clip anchors the spans, as when the tile is drawn whole.
     const RasterClip clip{std::max(batch.clip.x0, whole.x0), std::max(batch.clip.y0, whole.y0),
                           std::min(batch.clip.x1, whole.x1), std::min(batch.clip.y1, whole.y1)};
-    const RasterVertex* v = &m_vertices[static_cast<size_t>(entry.triangle) * 3];
-    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], batch.textured ? &batch.texture : nullptr, batch.blend, holed,
-                      part ? &area : nullptr);
+    const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
+    const RasterTriangle& triangle = preparedTriangle(entry.triangle, texture, batch.blend, local);
+    // The next triangle of the batch next, with the same pixels hidden (the other half of a quad):
+    // the two are drawn together, row by row.
+    if (k > 0) {
+      const Step& next = steps[k - 1];
+      const TileEntry& other = entries[next.entry];
+      if (other.triangle == entry.triangle + 1 && other.batch == entry.batch && next.hole.x0 == step.hole.x0 &&
+          next.hole.y0 == step.hole.y0 && next.hole.x1 == step.hole.x1 && next.hole.y1 == step.hole.y1) {
+        drawTrianglePair(m_surface, clip, triangle, preparedTriangle(other.triangle, texture, batch.blend, otherLocal), texture,
+                         batch.blend, holed, part ? &area : nullptr);
+        --k;
+        continue;
+      }
+    }
+    drawTriangle(m_surface, clip, triangle, texture, batch.blend, holed, part ? &area : nullptr);
   }
 }
 
