@@ -439,16 +439,27 @@ void RasterQueue::buildEntries() {
   if (m_dirtyTiles.empty()) return;
   std::vector<uint32_t>& fill = m_fillCursor;
   fill.assign(m_entryStart.begin(), m_entryStart.end() - 1);
-  for (int tile : m_dirtyTiles) m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{m_clearHash, tileArea(tile), kClearEntry, 0};
+  // The rows and columns the tiles to draw lie in: an idle screen's few change in a corner of it,
+  // and a triangle over the whole screen need not be looked for in every tile.
+  int rowLow = m_rows, rowHigh = -1, columnLow = m_columns, columnHigh = -1;
+  for (int tile : m_dirtyTiles) {
+    m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{m_clearHash, tileArea(tile), kClearEntry, 0};
+    rowLow = std::min(rowLow, tile / m_columns);
+    rowHigh = std::max(rowHigh, tile / m_columns);
+    columnLow = std::min(columnLow, tile % m_columns);
+    columnHigh = std::max(columnHigh, tile % m_columns);
+  }
   for (size_t b = 0; b < m_batches.size(); ++b) {
     const Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
-      if (info.row1 < info.row0 || info.column1 < info.column0) continue;
+      const int row0 = std::max(info.row0, rowLow), row1 = std::min(info.row1, rowHigh);
+      const int column0 = std::max(info.column0, columnLow), column1 = std::min(info.column1, columnHigh);
+      if (row1 < row0 || column1 < column0) continue;
       bool reachKnown = false;
       RasterClip reach{0, 0, 0, 0};
-      for (int row = info.row0; row <= info.row1; ++row) {
-        for (int column = info.column0; column <= info.column1; ++column) {
+      for (int row = row0; row <= row1; ++row) {
+        for (int column = column0; column <= column1; ++column) {
           const size_t tile = static_cast<size_t>(row * m_columns + column);
           if (!m_tileDirty[tile]) continue;
           if (!reachKnown) {

@@ -374,6 +374,7 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
     const __m256i gy = _mm256_sub_epi16(w256, fy);
     const int* row0 = texels + static_cast<size_t>(row) * static_cast<size_t>(t.width);
     const size_t rowStart = static_cast<size_t>(row) * static_cast<size_t>(t.width);
+    const bool shrunk = s.du > 65536 || s.du < -65536;
     int n = 0;
     for (; n < count; n += 8, p += 32) {
       const Lanes8 lanes = lanesAt(n, count);
@@ -411,12 +412,17 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
       if (low < 0 || high > t.width - 2) break;
       __m256i a, b, c, d;
       const int spread = high - low;  // 0..7 drawn no smaller, up to 15 shrunk
-      const size_t reach = static_cast<size_t>(spread < 8 ? 9 : 17);  // texels read past `low`, +1
+      if (spread > 15) break;
+      // Shrunk ever so little (a button swinging about its own size), some eights spread over
+      // eight texels and some over nine: such a span takes the sixteen texels' way throughout
+      // (the same texels come out) rather than guess at each eight which way it goes.
+      const bool eight = spread < 8 && !shrunk;
+      const size_t reach = static_cast<size_t>(eight ? 9 : 17);  // texels read past `low`, +1
       if (rowStart + static_cast<size_t>(low) + reach + static_cast<size_t>(t.width) <= texelCount) {
         const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
         const int* r0 = row0 + low;
         const int* r1 = r0 + t.width;
-        if (spread < 8) {
+        if (eight) {
           a = pickTexels8(r0, pick);
           b = pickTexels8(r0 + 1, pick);
           c = pickTexels8(r1, pick);
