@@ -150,6 +150,12 @@ class RasterQueue {
   RasterClip tileArea(int tile) const;
   // The pixels a queued triangle may reach.
   RasterClip reachOf(size_t triangle) const;
+  // A queued triangle set up for drawing, once a flush however many tiles it is drawn in (in
+  // `local` when another thread is setting it up at that moment).
+  const RasterTriangle& preparedTriangle(uint32_t triangle, const RasterTexture* texture, const BlendFunc& blend,
+                                         RasterTriangle& local);
+  // Marks every queued triangle as not set up yet, with room for them all.
+  void resetPreparedTriangles();
   void drawTiles();
   void drawTile(int tile);
   // Every tile's hash and entry count.
@@ -208,6 +214,12 @@ class RasterQueue {
   uint32_t m_flushSerial = 0;
   uint32_t m_noIdleSlotAt = 0;  // the flush that found no slot to take (none is looked for again in it)
   std::vector<TilePlan> m_plans;     // per tile, for this flush
+  // Per queued triangle this flush: its set-up, and whether it is done (kPrepared), being done
+  // by a thread (kPreparing) or not yet asked for.
+  static constexpr uint8_t kUnprepared = 0, kPreparing = 1, kPrepared = 2;
+  std::vector<RasterTriangle> m_prepared;
+  std::unique_ptr<std::atomic<uint8_t>[]> m_preparedState;
+  size_t m_preparedCapacity = 0;
   std::vector<uint32_t> m_common;    // per dirty tile, for this flush
   int m_tilesFromLayers = 0;
 
