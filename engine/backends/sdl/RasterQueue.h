@@ -73,10 +73,11 @@ class RasterQueue {
   // The memory the kept layers hold now: the slots handed out since they last started over.
   size_t keptLayerBytes() const { return static_cast<size_t>(m_layerSlotsTouched) * m_layerSlotPixels * 4; }
   // What a screen may hold in kept layers unless told otherwise: at the game's largest frame,
-  // 170 of its 320 tiles. An animation over a still picture uses far fewer; a busy round's board
-  // would take nearly all (3.7 MB), and with this many its frames cost about what they cost with
-  // all (the busy-round benchmark; with 1.5 MB they cost a few percent of a frame more).
-  static constexpr size_t kDefaultKeptLayerBudget = 2048u * 1024u;
+  // 256 of its 320 tiles. An animation over a still picture uses far fewer, and a slow round
+  // passes its slots on; a busy round's board would take nearly all (3.7 MB). Its frames cost a
+  // little more with fewer (the busy-round benchmark, two threads: about 16.5 % of a frame with
+  // all, 18.5 % with 3 MB, 20.5 % with 2 MB).
+  static constexpr size_t kDefaultKeptLayerBudget = 3072u * 1024u;
   // The pixel rectangles the last flush drew (parts of tiles, or whole ones with neighbours in a
   // row joined).
   std::vector<RasterClip> lastDrawnAreas() const;
