@@ -1,5 +1,5 @@
 // What the X server shows in the game's window (read back from the server itself) is the frame the
-// renderer drew, after frames that change a few scattered places: through the shared image of the
+// renderer drew (and the frame an RGBA renderer draws), after frames that change a few scattered places: through the shared image of the
 // renderer's own X connection, and through SDL's window surface when that is forced. A resized,
 // letterboxed window too. The window is only ever updated where a frame changed, so a rectangle
 // left out of an update shows here as the old picture.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/FrameScaler.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/platform/Director.h"
@@ -221,6 +222,178 @@ TEST_P(WindowPresentTest, AResizedWindowShowsTheFrameLetterboxedAndItsLaterChang
     host->runFor(1.0 / 60);
     expectServerShowsTheWindow(what + ", a square moved");
   }
+}
+
+// A renderer for a window keeps its pixels in the window's channel order (BGRA for the usual X11
+// layout) and, when the window shows the frame one pixel per pixel through the shared image,
+// draws straight into that image. What it shows and what it reads back must be what a renderer
+// keeping RGBA draws. The frames below hand pixels over every way there is (each format, adopted,
+// updated in part), colour every way (clear colours, a tint, colours varying over a quad, a
+// target's clear) and read back every way, all with red and blue unlike, so that one upload or
+// colour left in the other order shows; across a resize to a letterboxed size and back.
+namespace channels {
+
+Vertex vertex(float x, float y, Color4B colour, float u, float v) {
+  Vertex out;
+  out.position = Vec2(x, y);
+  out.color = colour;
+  out.texCoords = {u, v};
+  return out;
+}
+
+RenderCommand quad(float x0, float y0, float x1, float y1, TextureHandle texture, Color4B bl, Color4B br, Color4B tl,
+                   Color4B tr) {
+  RenderCommand c;
+  c.type = RenderCommandType::Quads;
+  c.texture = texture;
+  c.addQuad(vertex(x0, y0, bl, 0, 1), vertex(x1, y0, br, 1, 1), vertex(x0, y1, tl, 0, 0), vertex(x1, y1, tr, 1, 0));
+  return c;
+}
+
+RenderCommand quad(float x0, float y0, float x1, float y1, TextureHandle texture, Color4B colour) {
+  return quad(x0, y0, x1, y1, texture, colour, colour, colour, colour);
+}
+
+// Premultiplied, red and blue running different ways; widths that are no multiple of eight. One
+// channel: alpha only.
+std::vector<uint8_t> pattern(int w, int h, int seed, int channels = 4) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * channels);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * channels];
+      const unsigned a = channels == 4 ? 120 + (x * 7 + y * 3 + seed) % 136 : 255;
+      p[0] = static_cast<uint8_t>((x * 11 + seed) % 256 * a / 255);
+      if (channels == 1) continue;
+      p[1] = static_cast<uint8_t>((y * 5 + seed * 3) % 256 * a / 255);
+      p[2] = static_cast<uint8_t>((255 - (y * 7 + x) % 256) * a / 255);
+      if (channels == 4) p[3] = static_cast<uint8_t>(a);
+    }
+  }
+  return px;
+}
+
+// The same calls on either renderer.
+struct Script {
+  TextureHandle rgba = kNoTexture, rgb = kNoTexture, alpha = kNoTexture, adopted = kNoTexture, target = kNoTexture;
+
+  void load(SdlRenderer& r) {
+    const std::vector<uint8_t> a = pattern(45, 37, 1), b = pattern(29, 19, 2, 3), c = pattern(13, 11, 3, 1);
+    rgba = r.createTexture(45, 37, PixelFormat::RGBA8888, a.data());
+    rgb = r.createTexture(29, 19, PixelFormat::RGB888, b.data());
+    alpha = r.createTexture(13, 11, PixelFormat::A8, c.data());
+    adopted = r.adoptTexture(23, 31, pattern(23, 31, 4));
+    target = r.createTexture(40, 24, PixelFormat::RGBA8888, nullptr);
+  }
+
+  void frame(SdlRenderer& r, int n) {
+    if (n == 2) {
+      const std::vector<uint8_t> part = pattern(17, 9, 5);
+      r.updateTexture(rgba, 5, 20, 17, 9, part.data());
+    }
+    // The target drawn anew every few frames, from a clear colour of its own.
+    if (n % 3 == 0) {
+      const Color4F clear(0.7f, 0.2f, 0.05f, 0.8f);
+      r.beginRenderTarget(target, Rect(0, 0, 40, 24), &clear);
+      r.submit(quad(4, 2, 36, 20, adopted, Color4B(250, 180, 40, 255)));
+      r.endRenderTarget();
+    }
+    r.beginFrame(Color4F(0.9f, 0.45f, 0.1f, 1.0f));
+    r.submit(quad(0, 0, 540, 300, kNoTexture, Color4B(240, 20, 10, 255), Color4B(10, 30, 230, 255),
+                  Color4B(200, 200, 20, 255), Color4B(20, 220, 200, 255)));
+    r.submit(quad(30, 400, 210, 560, rgba, Color4B(255, 255, 255, 255)));
+    r.submit(quad(250, 420, 400, 520, rgb, Color4B(255, 200, 60, 255)));
+    r.submit(quad(420, 600, 500, 680, alpha, Color4B(40, 90, 230, 200)));
+    r.submit(quad(60, 700, 200, 880, target, Color4B(255, 255, 255, 255)));
+    // Something moving, so that most tiles are kept from the frame before.
+    const float x = 100.0f + 23.0f * n;
+    r.submit(quad(x, 320 + 9.0f * n, x + 69, 380 + 9.0f * n, adopted, Color4B(230, 120, 30, 220)));
+    r.endFrame();
+  }
+};
+
+// The window as a frame of this picture shows through `box`: scaled into an RGBA picture of the
+// window's size, bars and all.
+std::vector<uint8_t> windowOf(const std::vector<uint8_t>& frame, const Letterbox& box, const uint8_t bar[3]) {
+  std::vector<uint8_t> window(static_cast<size_t>(box.outputWidth) * box.outputHeight * 4, 0);
+  WindowPixels out;
+  out.pixels = window.data();
+  out.pitch = box.outputWidth * 4;
+  out.width = box.outputWidth;
+  out.height = box.outputHeight;
+  out.redShift = 0;
+  out.greenShift = 8;
+  out.blueShift = 16;
+  out.alphaMask = 0xFF000000u;  // read back opaque
+  FrameScaler scaler;
+  scaler.show(frame.data(), box, RasterClip{0, 0, box.outputWidth, box.outputHeight}, out);
+  FrameScaler::fillBars(box, bar, out);
+  return window;
+}
+
+}  // namespace channels
+
+TEST_P(WindowPresentTest, FramesInTheWindowsChannelOrderShowAndReadBackAsAnRgbaRendererDrawsThem) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("channels", 0, 0, 540, 960, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  std::unique_ptr<SdlRenderer> shown = SdlRenderer::createForWindow(window, false, 540, 960);
+  std::unique_ptr<SdlRenderer> reference = SdlRenderer::createOffscreen(540, 960);
+  ASSERT_TRUE(shown && reference);
+  ASSERT_EQ(shown->showsThroughSharedImage(), GetParam().sharedImage);
+  const uint8_t bar[3] = {27, 38, 71};
+  shown->setBarColour(bar[0], bar[1], bar[2]);
+  channels::Script onWindow, offscreen;
+  onWindow.load(*shown);
+  offscreen.load(*reference);
+
+  const struct {
+    int w, h;
+  } sizes[] = {{540, 960}, {800, 600}, {540, 960}};
+  int n = 0;
+  for (const auto& size : sizes) {
+    SDL_SetWindowSize(window, size.w, size.h);
+    int w = 0, h = 0;
+    for (int tries = 0; tries < 200 && (w != size.w || h != size.h); ++tries) {
+      SDL_PumpEvents();
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+      if (w != size.w || h != size.h) SDL_Delay(5);
+    }
+    ASSERT_EQ(w, size.w);
+    ASSERT_EQ(h, size.h);
+    const bool onePixelPerPixel = size.w == 540 && size.h == 960;
+    for (int i = 0; i < 4; ++i, ++n) {
+      const std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + ", frame " + std::to_string(n);
+      onWindow.frame(*shown, n);
+      offscreen.frame(*reference, n);
+      EXPECT_EQ(shown->drawsIntoWindowImage(), GetParam().sharedImage && onePixelPerPixel) << what;
+      std::vector<uint8_t> expected, got;
+      int ew = 0, eh = 0, gw = 0, gh = 0;
+      ASSERT_TRUE(reference->readScreen(expected, ew, eh));
+      ASSERT_TRUE(shown->readScreen(got, gw, gh));
+      ASSERT_EQ(gw, ew);
+      ASSERT_EQ(gh, eh);
+      EXPECT_TRUE(got == expected) << what << ": the frame read back differs";
+      // What the window shows, as the renderer wrote it (on the shared image this waits for the
+      // server to have read it) and as the server has it.
+      const std::vector<uint8_t> expectedWindow = channels::windowOf(expected, shown->getLetterbox(), bar);
+      ASSERT_TRUE(shown->readWindow(got, gw, gh)) << what;
+      ASSERT_EQ(gw, size.w);
+      ASSERT_EQ(gh, size.h);
+      EXPECT_TRUE(got == expectedWindow) << what << ": the window's pixels differ";
+      EXPECT_EQ(firstDifference(serverPixels(window), expectedWindow, size.w, size.h), "")
+          << what << ": the server's window differs at";
+      for (TextureHandle texture : {onWindow.target, onWindow.adopted, onWindow.rgb}) {
+        std::vector<uint8_t> mine, theirs;
+        int mw = 0, mh = 0, tw = 0, th = 0;
+        ASSERT_TRUE(shown->readPixels(texture, mine, mw, mh));
+        ASSERT_TRUE(reference->readPixels(texture, theirs, tw, th));
+        EXPECT_TRUE(mine == theirs) << what << ": texture " << texture << " read back differs";
+      }
+    }
+  }
+  shown.reset();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowPresentTest,

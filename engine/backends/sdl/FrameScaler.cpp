@@ -164,9 +164,36 @@ __attribute__((target("avx2"))) int copySpanAvx2(const uint32_t* from, uint32_t*
   }
   return i;
 }
+
+__attribute__((target("avx2"))) size_t swapRedAndBlueAvx2(const uint8_t* from, uint8_t* to, size_t pixels) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10,
+                                         9, 8, 11, 14, 13, 12, 15);
+  size_t i = 0;
+  for (; i + 8 <= pixels; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i * 4), _mm256_shuffle_epi8(v, order));
+  }
+  return i;
+}
 #endif
 
 }  // namespace
+
+void FrameScaler::swapRedAndBlue(const uint8_t* from, uint8_t* to, size_t pixels) {
+  size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (hasAvx2()) i = swapRedAndBlueAvx2(from, to, pixels);
+#endif
+  for (; i < pixels; ++i) {
+    const uint8_t* p = from + i * 4;
+    uint8_t* q = to + i * 4;
+    const uint8_t first = p[0], second = p[1], third = p[2], fourth = p[3];
+    q[0] = third;
+    q[1] = second;
+    q[2] = first;
+    q[3] = fourth;
+  }
+}
 
 void FrameScaler::showRow(const uint8_t* frameRgba, int oy, int x0, int x1, uint32_t* to, const WindowPixels& out) {
   const Letterbox& box = m_box;

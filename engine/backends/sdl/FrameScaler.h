@@ -4,6 +4,7 @@
 // first, once per window row, then the two columns), written in the window's own 32-bit layout in
 // the same pass, and the bars around the picture are filled with one colour. Only the parts asked for are touched, so a frame in which
 // little changed costs little to show, whatever the window's size.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ class FrameScaler {
   // Writes `area` of a frame shown one pixel per pixel at the window's top left: only the bytes
   // moved into the window's layout.
   static void copy(const uint8_t* frameRgba, int frameWidth, const RasterClip& area, const WindowPixels& out);
+  // Pixels with their first and third bytes traded (RGBA to BGRA and back); `from` may be `to`.
+  static void swapRedAndBlue(const uint8_t* from, uint8_t* to, size_t pixels);
   // Joins rectangles (in place) where one rectangle around two costs little more than both: fewer
   // pieces to convert and hand to the window, for a few pixels more.
   static void joinAreas(std::vector<RasterClip>& areas);

@@ -30,22 +30,26 @@ void unpremultiply(uint8_t* px, size_t count) {
   }
 }
 
-// Whatever the engine hands over becomes RGBA: alpha-only textures are white with that alpha
-// (premultiplied, like everything else the caches make), RGB ones opaque.
-std::vector<uint8_t> toRgba(int width, int height, PixelFormat format, const void* pixels) {
+// Whatever the engine hands over becomes RGBA (BGRA with `bgra`): alpha-only textures are white
+// with that alpha (premultiplied, like everything else the caches make), RGB ones opaque.
+std::vector<uint8_t> toRgba(int width, int height, PixelFormat format, const void* pixels, bool bgra) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::vector<uint8_t> rgba(count * 4, 0);
   if (pixels == nullptr) return rgba;
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   switch (format) {
     case PixelFormat::RGBA8888:
-      std::memcpy(rgba.data(), src, count * 4);
+      if (bgra) {
+        FrameScaler::swapRedAndBlue(src, rgba.data(), count);
+      } else {
+        std::memcpy(rgba.data(), src, count * 4);
+      }
       break;
     case PixelFormat::RGB888:
       for (size_t i = 0; i < count; ++i) {
-        rgba[i * 4 + 0] = src[i * 3 + 0];
+        rgba[i * 4 + (bgra ? 2 : 0)] = src[i * 3 + 0];
         rgba[i * 4 + 1] = src[i * 3 + 1];
-        rgba[i * 4 + 2] = src[i * 3 + 2];
+        rgba[i * 4 + (bgra ? 0 : 2)] = src[i * 3 + 2];
         rgba[i * 4 + 3] = 255;
       }
       break;
@@ -112,10 +116,11 @@ RasterTexture rasterTextureOf(const SdlRenderer::Bitmap& bitmap, TextureHandle h
   return texture;
 }
 
-void toBytes(const Color4F& color, uint8_t* px) {
-  px[0] = toByte(color.r);
+// A colour's bytes, red and blue traded with `bgra`.
+void toBytes(const Color4F& color, uint8_t* px, bool bgra) {
+  px[bgra ? 2 : 0] = toByte(color.r);
   px[1] = toByte(color.g);
-  px[2] = toByte(color.b);
+  px[bgra ? 0 : 2] = toByte(color.b);
   px[3] = toByte(color.a);
 }
 
@@ -133,9 +138,9 @@ WindowPixels windowPixelsOf(SDL_Surface* surface) {
   return out;
 }
 
-void fill(SdlRenderer::Bitmap& bitmap, const Color4F& color) {
+void fill(SdlRenderer::Bitmap& bitmap, const Color4F& color, bool bgra) {
   uint8_t px[4];
-  toBytes(color, px);
+  toBytes(color, px, bgra);
   fillRect(surfaceOf(bitmap), RasterClip{0, 0, bitmap.width, bitmap.height}, px);
 }
 
@@ -166,10 +171,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     int outW = 0, outH = 0;
     SDL_GetWindowSizeInPixels(window, &outW, &outH);
     const int w = frameWidth > 0 ? frameWidth : outW, h = frameHeight > 0 ? frameHeight : outH;
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
+    const WindowPixels& image = shm->pixels();
+    const bool bgra = image.redShift == 16 && image.greenShift == 8 && image.blueShift == 0;
+    const Letterbox box = Letterbox::fit(w, h, outW, outH);
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h, false));
     r->m_window = window;
     r->m_shm = std::move(shm);
-    r->m_letterbox = Letterbox::fit(w, h, outW, outH);
+    r->m_bgra = bgra;
+    r->m_letterbox = box;
+    // The image starts cleared, as a buffer of our own would.
+    if (r->canDrawIntoImage(box)) {
+      r->m_screenInImage = true;
+    } else {
+      r->m_screen.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    }
     return r;
   }
   engine::log("SdlRenderer: showing frames through SDL's window surface (%s)", why.c_str());
@@ -177,6 +192,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     const int w = frameWidth > 0 ? frameWidth : surface->w, h = frameHeight > 0 ? frameHeight : surface->h;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer(w, h));
     r->m_window = window;
+    // In the window's order, the copy to it moves no bytes around.
+    const SDL_PixelFormat* format = surface->format;
+    r->m_bgra = format->BytesPerPixel == 4 && format->Rshift == 16 && format->Gshift == 8 && format->Bshift == 0;
     r->m_letterbox = Letterbox::fit(w, h, surface->w, surface->h);
     return r;
   }
@@ -207,10 +225,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
   return r;
 }
 
-SdlRenderer::SdlRenderer(int width, int height) {
+SdlRenderer::SdlRenderer(int width, int height, bool ownScreen) {
   m_screen.width = width;
   m_screen.height = height;
-  m_screen.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  if (ownScreen) m_screen.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
   m_sceneWidth = static_cast<float>(width);
   m_sceneHeight = static_cast<float>(height);
   m_viewport = m_screenViewport = Rect(0, 0, m_sceneWidth, m_sceneHeight);
@@ -255,14 +273,60 @@ void SdlRenderer::beginFrame(const Color4F& clearColor) {
   // A frame never shown leaves the screen as the last one that was.
   if (skipsThisFrame()) return;
   uint8_t px[4];
-  toBytes(Color4F(clearColor.r, clearColor.g, clearColor.b, 1.0f), px);
+  toBytes(Color4F(clearColor.r, clearColor.g, clearColor.b, 1.0f), px, m_bgra);
   m_screenQueue->clearTo(px);
+}
+
+uint8_t* SdlRenderer::screenPixels() { return m_screenInImage ? m_shm->pixels().pixels : m_screen.rgba.data(); }
+
+RasterSurface SdlRenderer::screenSurface() {
+  // The server may still be reading the last update out of the image: drawing waits for it (by
+  // the next frame it has normally long finished).
+  if (m_screenInImage) m_shm->acquire();
+  RasterSurface surface;
+  surface.rgba = screenPixels();
+  surface.width = m_screen.width;
+  surface.height = m_screen.height;
+  return surface;
+}
+
+bool SdlRenderer::canDrawIntoImage(const Letterbox& box) const {
+  if (!m_shm) return false;
+  const WindowPixels& image = m_shm->pixels();
+  // One pixel per pixel over the whole window, rows without padding, the frame's channel order,
+  // and no alpha the window would show (a depth-24 window ignores the fourth byte).
+  const bool sameOrder = image.greenShift == 8 && (m_bgra ? image.redShift == 16 && image.blueShift == 0
+                                                          : image.redShift == 0 && image.blueShift == 16);
+  return image.pixels != nullptr && box.isIdentity() && box.coversOutput() && image.width == m_screen.width &&
+         image.height == m_screen.height && image.pitch == m_screen.width * 4 && image.alphaMask == 0 && sameOrder;
+}
+
+void SdlRenderer::moveScreenIntoImage() {
+  if (m_screenInImage) return;
+  const WindowPixels& image = m_shm->acquire();
+  std::memcpy(image.pixels, m_screen.rgba.data(), m_screen.rgba.size());
+  // The buffer's 3.6 MB go back to the system.
+  std::vector<uint8_t>().swap(m_screen.rgba);
+  m_screenInImage = true;
+}
+
+void SdlRenderer::moveScreenOutOfImage() {
+  if (!m_screenInImage) return;
+  const size_t bytes = static_cast<size_t>(m_screen.width) * m_screen.height * 4;
+  m_screen.rgba.resize(bytes);
+  std::memcpy(m_screen.rgba.data(), m_shm->pixels().pixels, bytes);
+  m_screenInImage = false;
+  m_showWholeFrame = true;
+}
+
+void SdlRenderer::toOwnOrder(uint8_t* px, size_t pixels) const {
+  if (m_bgra) FrameScaler::swapRedAndBlue(px, px, pixels);
 }
 
 void SdlRenderer::flushScreen() {
   if (m_screenQueue->empty()) return;
   // Part of a frame drawn early: the whole frame is drawn and shown.
-  m_screenQueue->flush(surfaceOf(m_screen), false);
+  m_screenQueue->flush(screenSurface(), false);
   m_partialFrame = true;
   m_retired.clear();
 }
@@ -279,6 +343,8 @@ void SdlRenderer::presentToWindow() {
   SDL_Window* window = static_cast<SDL_Window*>(m_window);
   if (m_shm && m_shm->failed()) {
     warnOnce("the X server refused the shared image; showing frames through SDL's window surface");
+    // Our side of the image is still there to copy the frame out of.
+    moveScreenOutOfImage();
     m_shm.reset();
     m_showWholeFrame = true;
   }
@@ -288,6 +354,10 @@ void SdlRenderer::presentToWindow() {
   int outW = 0, outH = 0;
   if (m_shm) {
     SDL_GetWindowSizeInPixels(window, &outW, &outH);
+    // The image is about to be remade at the window's new size: the frame leaves it first.
+    if (m_screenInImage && (std::max(1, outW) != m_shm->pixels().width || std::max(1, outH) != m_shm->pixels().height)) {
+      moveScreenOutOfImage();
+    }
     bool ok = true;
     if (m_shm->resize(std::max(1, outW), std::max(1, outH), ok)) m_showWholeFrame = true;
     if (!ok) {
@@ -308,6 +378,11 @@ void SdlRenderer::presentToWindow() {
   const Letterbox box = Letterbox::fit(m_screen.width, m_screen.height, outW, outH);
   const bool moved = box.outputWidth != m_letterbox.outputWidth || box.outputHeight != m_letterbox.outputHeight;
   m_letterbox = box;
+  // Back to one pixel per pixel: the frame goes into the image, and the whole of it is shown.
+  if (!m_screenInImage && canDrawIntoImage(box)) {
+    moveScreenIntoImage();
+    m_showWholeFrame = true;
+  }
   // What changed since the window was updated: the tiles this frame drew, unless the window lost
   // its copy or part of the frame was drawn early (then all of it, bars included).
   const bool whole = m_showWholeFrame || moved || m_partialFrame ||
@@ -326,6 +401,11 @@ void SdlRenderer::presentToWindow() {
     }
   }
   if (areas.empty()) return;  // the window already shows this frame
+  if (m_screenInImage) {
+    // The frame was drawn where the window reads it.
+    m_shm->put(areas);
+    return;
+  }
   WindowPixels out;
   if (m_shm) {
     out = m_shm->acquire();
@@ -350,11 +430,14 @@ void SdlRenderer::presentToWindow() {
     FrameScaler::fillBars(box, m_barColour, out);
     for (const RasterClip& bar : FrameScaler::bars(box)) shown.push_back(bar);
   }
+  // The frame's red and blue are where the renderer keeps them.
+  WindowPixels frameOut = out;
+  if (m_bgra) std::swap(frameOut.redShift, frameOut.blueShift);
   for (const RasterClip& area : areas) {
     if (scaled) {
-      m_scaler.show(m_screen.rgba.data(), box, area, out);
+      m_scaler.show(m_screen.rgba.data(), box, area, frameOut);
     } else {
-      FrameScaler::copy(m_screen.rgba.data(), m_screen.width, area, out);
+      FrameScaler::copy(m_screen.rgba.data(), m_screen.width, area, frameOut);
     }
   }
   if (m_shm) {
@@ -413,7 +496,7 @@ int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->last
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
-  if (!skipsThisFrame()) m_screenQueue->flush(surfaceOf(m_screen), true);
+  if (!skipsThisFrame()) m_screenQueue->flush(screenSurface(), true);
   m_retired.clear();
   const auto showStart = std::chrono::steady_clock::now();
   if (m_window != nullptr && m_presenting) presentToWindow();
@@ -483,9 +566,9 @@ void SdlRenderer::draw(const RenderCommand& command) {
     RasterVertex p;
     p.x = (v.position.x - m_viewport.origin.x) * sx;
     p.y = out.height - (v.position.y - m_viewport.origin.y) * sy;
-    p.c[0] = v.color.r;
+    p.c[m_bgra ? 2 : 0] = v.color.r;
     p.c[1] = v.color.g;
-    p.c[2] = v.color.b;
+    p.c[m_bgra ? 0 : 2] = v.color.b;
     p.c[3] = v.color.a;
     p.u = v.texCoords.u;
     p.v = v.texCoords.v;
@@ -686,7 +769,7 @@ TextureHandle SdlRenderer::createTexture(int width, int height, PixelFormat form
   std::unique_ptr<Bitmap> bitmap(new Bitmap());
   bitmap->width = width;
   bitmap->height = height;
-  bitmap->rgba = toRgba(width, height, format, pixels);
+  bitmap->rgba = toRgba(width, height, format, pixels, m_bgra);
   const TextureHandle handle = m_nextTexture++;
   m_textures[handle] = std::move(bitmap);
   return handle;
@@ -702,6 +785,7 @@ TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8
   bitmap->width = width;
   bitmap->height = height;
   bitmap->rgba = std::move(rgba);
+  toOwnOrder(bitmap->rgba.data(), bitmap->rgba.size() / 4);
   const TextureHandle handle = m_nextTexture++;
   m_textures[handle] = std::move(bitmap);
   return handle;
@@ -718,8 +802,13 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
   ++bitmap->version;
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   for (int row = 0; row < height; ++row) {
-    std::memcpy(&bitmap->rgba[(static_cast<size_t>(y + row) * bitmap->width + x) * 4],
-                src + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
+    uint8_t* to = &bitmap->rgba[(static_cast<size_t>(y + row) * bitmap->width + x) * 4];
+    const uint8_t* from = src + static_cast<size_t>(row) * width * 4;
+    if (m_bgra) {
+      FrameScaler::swapRedAndBlue(from, to, static_cast<size_t>(width));
+    } else {
+      std::memcpy(to, from, static_cast<size_t>(width) * 4);
+    }
   }
   return true;
 }
@@ -755,7 +844,7 @@ bool SdlRenderer::beginRenderTarget(TextureHandle target, const Rect& viewport, 
   if (clearColor != nullptr) {
     // Targets hold premultiplied pixels, as drawing into them produces.
     const float a = std::min(1.0f, std::max(0.0f, clearColor->a));
-    fill(*bitmap, Color4F(clearColor->r * a, clearColor->g * a, clearColor->b * a, a));
+    fill(*bitmap, Color4F(clearColor->r * a, clearColor->g * a, clearColor->b * a, a), m_bgra);
   }
   return true;
 }
@@ -772,6 +861,7 @@ bool SdlRenderer::readPixels(TextureHandle texture, std::vector<uint8_t>& rgba, 
   Bitmap* bitmap = find(texture);
   if (bitmap == nullptr || texture == m_activeTarget) return false;
   rgba = bitmap->rgba;
+  toOwnOrder(rgba.data(), rgba.size() / 4);
   // Drawing leaves premultiplied pixels; a picture file wants them straight.
   unpremultiply(rgba.data(), rgba.size() / 4);
   width = bitmap->width;
@@ -781,7 +871,9 @@ bool SdlRenderer::readPixels(TextureHandle texture, std::vector<uint8_t>& rgba, 
 
 bool SdlRenderer::readScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
   flushScreen();
-  rgba = m_screen.rgba;
+  const uint8_t* pixels = screenPixels();
+  rgba.assign(pixels, pixels + static_cast<size_t>(m_screen.width) * m_screen.height * 4);
+  toOwnOrder(rgba.data(), rgba.size() / 4);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   width = m_screen.width;
   height = m_screen.height;

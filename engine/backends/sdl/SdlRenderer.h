@@ -38,6 +38,13 @@ class SdlRenderer : public Renderer {
   // when asked. Frames are drawn at frameWidth × frameHeight whatever the window's size, and
   // shown scaled with the aspect kept and bars around them (0 × 0: the window's pixel size). The
   // window must outlive the renderer. Null on failure (logged).
+  //
+  // For a window whose pixels keep blue in the first byte (the usual X11 layout) the renderer
+  // keeps every pixel of its own (textures, targets, the frame) with red and blue traded, so that
+  // the frame is already in the window's layout: shown one pixel per pixel through the shared
+  // image, it is drawn straight into that image, with no buffer of its own and no copy. Every
+  // blend works channel by channel with alpha in the same byte either way, so the picture is the
+  // same; pixels handed in and read out are RGBA as everywhere else.
   static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync, int frameWidth = 0,
                                                       int frameHeight = 0);
 
@@ -73,6 +80,9 @@ class SdlRenderer : public Renderer {
   // Whether the window's frames go through the shared image of our own X connection (else SDL's
   // window surface or renderer).
   bool showsThroughSharedImage() const { return m_shm != nullptr; }
+  // Whether frames are drawn straight into the shared image (the window shows them one pixel per
+  // pixel), not into a buffer of the renderer's own first.
+  bool drawsIntoWindowImage() const { return m_screenInImage; }
   // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
   // the window), apart from drawing it; 0 offscreen.
   double getLastShowSeconds() const { return m_lastShowSeconds; }
@@ -104,18 +114,31 @@ class SdlRenderer : public Renderer {
   struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // rows top first
+    std::vector<uint8_t> rgba;  // rows top first, in the renderer's channel order (see m_bgra)
     TextureParameters params;
     uint32_t version = 0;  // counts changes to the pixels
   };
 
  private:
-  SdlRenderer(int width, int height);
+  // `ownScreen`: the frame gets a buffer of its own now (else it is drawn into the window's image).
+  SdlRenderer(int width, int height, bool ownScreen = true);
   Bitmap* find(TextureHandle texture);
   Bitmap& output();
   void draw(const RenderCommand& command);
   void warnOnce(const std::string& what);
   void flushScreen();
+  // Where the frame's pixels are drawn; in the window's image, once the server has read its last
+  // update of it.
+  RasterSurface screenSurface();
+  uint8_t* screenPixels();
+  // Whether the frame can live in the shared image as the window shows it in `box`.
+  bool canDrawIntoImage(const Letterbox& box) const;
+  // The frame moves into the shared image (its pixels copied there) or out of it into a buffer of
+  // its own (before the image is remade or dropped), the picture as it was.
+  void moveScreenIntoImage();
+  void moveScreenOutOfImage();
+  // Colours and pixels into and out of the renderer's channel order.
+  void toOwnOrder(uint8_t* px, size_t pixels) const;
   // A catch-up step of the desktop loop: drawn into nothing, never shown.
   bool skipsThisFrame() const { return !m_presenting && (m_window != nullptr || m_renderer != nullptr); }
   void presentToWindow();
@@ -136,7 +159,11 @@ class SdlRenderer : public Renderer {
   std::vector<RasterClip> m_windowAreas, m_shownAreas;  // the same, kept for their memory
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
-  Bitmap m_screen;
+  Bitmap m_screen;  // its pixels are in the shared image instead while m_screenInImage
+  bool m_screenInImage = false;
+  // Red and blue are traded in every pixel the renderer keeps: the window's layout (BGRX in
+  // memory) is its own. Fixed when the renderer is made, so no texture ever needs converting again.
+  bool m_bgra = false;
   std::unique_ptr<RasterQueue> m_screenQueue;
   bool m_reuseTiles = true;
   bool m_skipHidden = true;
