@@ -33,10 +33,13 @@
 #include "data/CAppDataAccessHelper.h"
 #include "data/CBuildConfig.h"
 #include "engine/backends/sdl/SdlHost.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "game/CPuzzleBoardLayer.h"
 #include "game/CPuzzleScene.h"
 #include "game/CPuzzleUserData.h"
 
@@ -79,6 +82,17 @@ std::string HeapSummary() {
 #endif
 }
 
+// What the renderer holds, in kB: textures' pixels and tiles' kept layers.
+std::string RendererSummary() {
+  engine::Director* director = engine::Director::peekInstance();
+  auto* renderer = director ? dynamic_cast<engine::SdlRenderer*>(director->getRenderer()) : nullptr;
+  if (!renderer) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, ", textures %zu kB, kept layers %zu kB", renderer->getTexturePixelBytes() / 1024,
+                renderer->getKeptLayerBytes() / 1024);
+  return text;
+}
+
 // What the screen shows now, in a word, for the timeline.
 std::string ScreenState() {
   CTransitionHelper* helper = CTransitionHelper::peekInstance();
@@ -90,6 +104,7 @@ std::string ScreenState() {
   if (scene->IsTitleTriggered()) return "fade-home";
   if (CAppDataAccessHelper::m_pcPuzzleUserData->m_bTitleScreen) return "title";
   if (scene->IsGameOverShown()) return "result-panel";
+  if (scene->GetPuzzleBoardLayer() && scene->GetPuzzleBoardLayer()->m_iExtendState == 1) return "continue-offer";
   return "round";
 }
 
@@ -169,11 +184,13 @@ int main(int argc, char** argv) {
       const std::string state = ScreenState();
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       if (state != lastState) {
-        std::fprintf(stderr, "%.0f %s %ld %ld (%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+        std::fprintf(stderr, "%.0f %s %ld %ld (%s%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+                     RendererSummary().c_str(),
                      engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
       }
       if (hwm > lastHwm + 1024) {
-        std::fprintf(stderr, "%.0f peak-in-%s %ld %ld (%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+        std::fprintf(stderr, "%.0f peak-in-%s %ld %ld (%s%s)\n%s", ms, state.c_str(), rss, hwm, HeapSummary().c_str(),
+                     RendererSummary().c_str(),
                      engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
         lastHwm = hwm;
       }

@@ -1,6 +1,7 @@
 #include "engine/network/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <cstring>
 #include <mutex>
@@ -84,7 +85,13 @@ void HttpClient::destroyInstance() {
 
 HttpClient::HttpClient() : m_alive(std::make_shared<bool>(true)) {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // The TLS library's tables of error texts are not loaded (libcurl's own messages, and the
+    // reason a certificate was refused, are texts of their own): they cost the process most of
+    // a megabyte of resident memory for messages nobody reads.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 HttpClient::~HttpClient() {

@@ -343,6 +343,46 @@ TEST(TiledFrameTest, ABusyBoardOnSeveralThreadsStartsItsTilesFromTheStillPicture
   }
 }
 
+TEST(TiledFrameTest, KeptLayersStayWithinTheirBudgetAndPassToWhereTheAnimationMoves) {
+  // A sprite moves over a magnified picture in one corner, then stops there while another moves
+  // in the opposite corner. With room for a few tiles' layers, the first corner's tiles keep
+  // theirs while it moves; once they went unused long enough, the other corner's tiles take
+  // their slots; and the memory held never passes the budget. Without a budget every tile that
+  // wants layers keeps them; with none, none does. The pictures are those drawn whole each time.
+  constexpr size_t kSlot = 32 * 32 * 4;  // one tile of this screen, a page
+  struct Case {
+    size_t budget;
+    bool firstCornerFromLayers, secondCornerFromLayers;
+  } const cases[] = {{6 * kSlot, true, true}, {0, false, false}, {1u << 30, true, true}};
+  for (const Case& c : cases) {
+    Rig fast(true), whole(false);
+    fast.renderer->setKeptLayerBudget(c.budget);
+    int firstFromLayers = 0, secondFromLayers = 0;
+    size_t mostHeld = 0;
+    for (int f = 0; f < 100; ++f) {
+      const bool second = f >= 45;
+      for (Rig* rig : {&fast, &whole}) {
+        SdlRenderer& r = *rig->renderer;
+        r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+        r.submit(quad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255), rig->background));
+        const float a = second ? 44.0f : static_cast<float>(f), b = second ? static_cast<float>(f - 45) : 0.0f;
+        r.submit(quad(20 + a * 0.37f, 30 + a * 0.21f, 56 + a * 0.37f, 66 + a * 0.21f, Color4B(255, 255, 255, 255), rig->sprite));
+        r.submit(quad(130 - b * 0.29f, 220 - b * 0.33f, 170 - b * 0.29f, 260 - b * 0.33f, Color4B(220, 220, 220, 220), rig->sprite));
+        r.endFrame();
+      }
+      ASSERT_EQ(fast.picture(), whole.picture()) << "frame " << f << ", budget " << c.budget;
+      mostHeld = std::max(mostHeld, fast.renderer->getKeptLayerBytes());
+      if (fast.renderer->getLastTilesFromKeptLayers() > 0) ++(second ? secondFromLayers : firstFromLayers);
+    }
+    EXPECT_LE(mostHeld, c.budget) << "budget " << c.budget;
+    // From the third frame each corner moves in.
+    EXPECT_EQ(firstFromLayers >= 40, c.firstCornerFromLayers) << firstFromLayers << " frames, budget " << c.budget;
+    // The second corner waits for the first one's half second of frames unused, from frame 45.
+    EXPECT_EQ(secondFromLayers >= 20, c.secondCornerFromLayers) << secondFromLayers << " frames, budget " << c.budget;
+    if (c.budget == 0) EXPECT_EQ(firstFromLayers + secondFromLayers, 0);
+  }
+}
+
 TEST(TiledFrameTest, ATextureChangedMidFrameShowsOldPixelsBeforeAndNewAfter) {
   auto r = SdlRenderer::createOffscreen(20, 10);
   ASSERT_NE(r, nullptr);
@@ -635,6 +675,72 @@ TEST(TiledFrameTest, ATriangleWithAHoleLeavesTheHoleAndDrawsEveryOtherPixelAsWit
     }
   }
   setRasterVectorPath(true);
+}
+
+TEST(TiledFrameTest, AQuadsTwoHalvesDrawnTogetherMatchTheHalvesDrawnOneAfterTheOther) {
+  // Quads as the game queues them (two triangles sharing a diagonal), drawn as a pair, row by row,
+  // with the rows where the halves meet filled in one pass, against the two triangles drawn one
+  // after the other: upright at fractional places, magnified and shrunk (the wobble of a button
+  // around its own size), mirrored, turned, faded and tinted, every blend, clipped at tile edges,
+  // with a part to draw alone and a hole, on both paths.
+  uint32_t seed = 4242;
+  auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  constexpr int kW = 192, kH = 96, kTexW = 90, kTexH = 70;
+  const std::vector<uint8_t> texels = gradient(kTexW, kTexH, 17), start = gradient(kW, kH, 8);
+  const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                              BlendFunc{1, 1}, BlendFunc::DISABLE, BlendFunc{774, 0}};
+  const uint8_t colours[][4] = {{255, 255, 255, 255}, {150, 150, 150, 150}, {255, 180, 60, 255}};
+  int joinable = 0;
+  for (int vector = 0; vector < 2; ++vector) {
+    setRasterVectorPath(vector == 1);
+    for (int i = 0; i < 400; ++i) {
+      RasterTexture texture;
+      texture.rgba = texels.data();
+      texture.width = kTexW;
+      texture.height = kTexH;
+      texture.repeatU = texture.repeatV = next(5) == 0;
+      const uint8_t* colour = colours[next(3)];
+      const float scale = 0.45f + next(120) / 100.0f, turn = next(5) == 0 ? 0.05f * (1 + next(8)) : 0.0f;
+      const float w = (10 + next(70)) * scale, h = (6 + next(40)) * scale;
+      const float x = next(kW * 16) / 16.0f - 20, y = next(kH * 16) / 16.0f - 10;
+      float u0 = next(kTexW) / float(kTexW) - 0.05f, u1 = u0 + w / scale / kTexW;
+      const float v0 = next(kTexH) / float(kTexH) - 0.05f, v1 = v0 + h / scale / kTexH;
+      if (next(4) == 0) std::swap(u0, u1);
+      auto corner = [&](float cx, float cy, float u, float v) {
+        RasterVertex p{};
+        p.x = x + cx * std::cos(turn) - cy * std::sin(turn);
+        p.y = y + cx * std::sin(turn) + cy * std::cos(turn);
+        std::memcpy(p.c, colour, 4);
+        p.u = u;
+        p.v = v;
+        return p;
+      };
+      const RasterVertex tl = corner(0, 0, u0, v0), tr = corner(w, 0, u1, v0), bl = corner(0, h, u0, v1), br = corner(w, h, u1, v1);
+      // A tile of 64 x 32, as the queue anchors spans at; sometimes only a part of it, or a hole.
+      const int tx = next(3) * 64, ty = next(3) * 32;
+      const RasterClip clip{tx, ty, tx + 64, ty + 32};
+      const RasterClip part{tx + next(20), ty + next(10), tx + 40 + next(25), ty + 20 + next(13)};
+      const RasterClip hole{tx + next(60), ty + next(30), tx + 10 + next(60), ty + 5 + next(30)};
+      const RasterClip* only = next(3) == 0 ? &part : nullptr;
+      const RasterClip* holed = next(3) == 0 ? &hole : nullptr;
+      const BlendFunc blend = blends[next(6)];
+      std::vector<uint8_t> separate = start, together = start;
+      rasterizeTriangle(RasterSurface{separate.data(), kW, kH}, clip, tl, tr, bl, &texture, blend, holed, only);
+      rasterizeTriangle(RasterSurface{separate.data(), kW, kH}, clip, bl, tr, br, &texture, blend, holed, only);
+      RasterTriangle first, second;
+      prepareTriangle(tl, tr, bl, &texture, blend, first);
+      prepareTriangle(bl, tr, br, &texture, blend, second);
+      drawTrianglePair(RasterSurface{together.data(), kW, kH}, clip, first, second, &texture, blend, holed, only);
+      ASSERT_EQ(separate, together) << "quad " << i << " vector " << vector << " scale " << scale << " turn " << turn;
+      if (turn == 0 && first.joinedFiller != nullptr) ++joinable;
+    }
+  }
+  setRasterVectorPath(true);
+  // Most were quads whose halves can be joined.
+  EXPECT_GT(joinable, 300);
 }
 
 }  // namespace

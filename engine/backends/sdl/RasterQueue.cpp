@@ -166,6 +166,7 @@ void RasterQueue::layOutTiles(const RasterSurface& surface) {
 
 void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   if (empty()) return;
+  ++m_flushSerial;
   layOutTiles(surface);
   hashTiles();
   // Which tiles need drawing: all of them, or (for a whole frame) those whose content differs
@@ -219,6 +220,7 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
     dropLayers();
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
+  resetPreparedTriangles();
   m_nextTile.store(0);
   if (shared) {
     {
@@ -258,24 +260,68 @@ uint64_t RasterQueue::prefixHash(int tile, uint32_t entries) const {
 void RasterQueue::dropLayers() {
   m_layers.clear();
   m_layerPixels.reset();
+  m_layerSlotCount = 0;
+  m_layerSlotsTouched = 0;
+  m_freeLayerSlots.clear();
 }
 
 uint32_t* RasterQueue::layerSlot(int tile) const {
-  return m_layerPixels.get() + static_cast<size_t>(tile) * m_layerSlotPixels;
+  return m_layerPixels.get() + static_cast<size_t>(m_layers[static_cast<size_t>(tile)].slot) * m_layerSlotPixels;
 }
 
 bool RasterQueue::reserveLayerSlots() {
   if (m_layerPixels) return true;
-  // A slot per tile, each a whole number of pages: the memory is asked for once and at most a
-  // frame's worth, but only the pages of the tiles that keep layers are ever touched (and so
-  // held), and all of it goes back to the system at once.
+  // Slots of a whole number of pages each, as many as the budget holds: the memory is asked for
+  // once, but only the pages of the slots handed out are ever touched (and so held), and all of
+  // it goes back to the system at once.
   constexpr size_t kPage = 4096;
   const size_t slotBytes = (static_cast<size_t>(m_tileWidth) * static_cast<size_t>(m_tileHeight) * 4 + kPage - 1) / kPage * kPage;
-  void* block = std::aligned_alloc(kPage, slotBytes * static_cast<size_t>(m_tileCount));
+  const size_t slots = std::min(static_cast<size_t>(m_tileCount), m_keptLayerBudget / slotBytes);
+  if (slots == 0) return false;
+  void* block = std::aligned_alloc(kPage, slotBytes * slots);
   if (block == nullptr) return false;
   m_layerPixels.reset(static_cast<uint32_t*>(block));
   m_layerSlotPixels = slotBytes / 4;
+  m_layerSlotCount = static_cast<uint32_t>(slots);
+  m_layerSlotsTouched = 0;
+  m_freeLayerSlots.clear();
   return true;
+}
+
+int32_t RasterQueue::takeLayerSlot(int tile) {
+  if (!m_freeLayerSlots.empty()) {
+    const int32_t slot = m_freeLayerSlots.back();
+    m_freeLayerSlots.pop_back();
+    return slot;
+  }
+  // The layers unused longest give theirs, if they went unused for half a second of frames (an
+  // animation's tiles use theirs every frame it moves; a tile something passed over once may not
+  // need them again), before a slot never used is touched.
+  constexpr uint32_t kIdleFlushes = 30;
+  if (m_noIdleSlotAt != m_flushSerial) {
+    int oldest = -1;
+    for (int t = 0; t < static_cast<int>(m_layers.size()); ++t) {
+      const TileLayers& layers = m_layers[static_cast<size_t>(t)];
+      if (t == tile || layers.entries == 0 || m_flushSerial - layers.lastUsed < kIdleFlushes) continue;
+      if (oldest < 0 || layers.lastUsed < m_layers[static_cast<size_t>(oldest)].lastUsed) oldest = t;
+    }
+    if (oldest >= 0) {
+      TileLayers& evicted = m_layers[static_cast<size_t>(oldest)];
+      const int32_t slot = evicted.slot;
+      evicted.entries = 0;
+      evicted.slot = -1;
+      return slot;
+    }
+    m_noIdleSlotAt = m_flushSerial;
+  }
+  if (m_layerSlotsTouched < m_layerSlotCount) return static_cast<int32_t>(m_layerSlotsTouched++);
+  return -1;
+}
+
+void RasterQueue::forgetLayers(TileLayers& layers) {
+  layers.entries = 0;
+  if (layers.slot >= 0) m_freeLayerSlots.push_back(layers.slot);
+  layers.slot = -1;
 }
 
 void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
@@ -291,17 +337,23 @@ void RasterQueue::planLayers(const std::vector<uint32_t>& common) {
     const uint32_t stayed = common[d];
     if (layers.entries > 0 && layers.entries <= count && prefixHash(tile, layers.entries) == layers.prefix) {
       plan.restoreFrom = layers.entries;
+      layers.lastUsed = m_flushSerial;
       ++m_tilesFromLayers;
     } else {
-      layers.entries = 0;
+      forgetLayers(layers);
       // Layers are kept once the same ones stayed at two changes in a row (more than the clear,
       // and not all of them): something moves over a still picture there.
       if (stayed >= 2 && stayed < count && stayed == layers.candidate && reserveLayerSlots()) {
-        layers.entries = stayed;
-        layers.prefix = prefixHash(tile, stayed);
-        plan.keepAt = stayed;
-        // Drawn whole this once, so that the layers are whole.
-        m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+        const int32_t slot = takeLayerSlot(tile);
+        if (slot >= 0) {
+          layers.slot = slot;
+          layers.entries = stayed;
+          layers.prefix = prefixHash(tile, stayed);
+          layers.lastUsed = m_flushSerial;
+          plan.keepAt = stayed;
+          // Drawn whole this once, so that the layers are whole.
+          m_tileAreas[static_cast<size_t>(tile)] = tileArea(tile);
+        }
       }
     }
     layers.candidate = stayed;
@@ -438,16 +490,27 @@ void RasterQueue::buildEntries() {
   if (m_dirtyTiles.empty()) return;
   std::vector<uint32_t>& fill = m_fillCursor;
   fill.assign(m_entryStart.begin(), m_entryStart.end() - 1);
-  for (int tile : m_dirtyTiles) m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{m_clearHash, tileArea(tile), kClearEntry, 0};
+  // The rows and columns the tiles to draw lie in: an idle screen's few change in a corner of it,
+  // and a triangle over the whole screen need not be looked for in every tile.
+  int rowLow = m_rows, rowHigh = -1, columnLow = m_columns, columnHigh = -1;
+  for (int tile : m_dirtyTiles) {
+    m_entries[fill[static_cast<size_t>(tile)]++] = TileEntry{m_clearHash, tileArea(tile), kClearEntry, 0};
+    rowLow = std::min(rowLow, tile / m_columns);
+    rowHigh = std::max(rowHigh, tile / m_columns);
+    columnLow = std::min(columnLow, tile % m_columns);
+    columnHigh = std::max(columnHigh, tile % m_columns);
+  }
   for (size_t b = 0; b < m_batches.size(); ++b) {
     const Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
-      if (info.row1 < info.row0 || info.column1 < info.column0) continue;
+      const int row0 = std::max(info.row0, rowLow), row1 = std::min(info.row1, rowHigh);
+      const int column0 = std::max(info.column0, columnLow), column1 = std::min(info.column1, columnHigh);
+      if (row1 < row0 || column1 < column0) continue;
       bool reachKnown = false;
       RasterClip reach{0, 0, 0, 0};
-      for (int row = info.row0; row <= info.row1; ++row) {
-        for (int column = info.column0; column <= info.column1; ++column) {
+      for (int row = row0; row <= row1; ++row) {
+        for (int column = column0; column <= column1; ++column) {
           const size_t tile = static_cast<size_t>(row * m_columns + column);
           if (!m_tileDirty[tile]) continue;
           if (!reachKnown) {
@@ -459,6 +522,33 @@ void RasterQueue::buildEntries() {
       }
     }
   }
+}
+
+const RasterTriangle& RasterQueue::preparedTriangle(uint32_t triangle, const RasterTexture* texture, const BlendFunc& blend,
+                                                   RasterTriangle& local) {
+  // The first thread to draw it prepares it for all; one that finds it being prepared does it for
+  // itself rather than wait.
+  std::atomic<uint8_t>& state = m_preparedState[triangle];
+  uint8_t seen = state.load(std::memory_order_acquire);
+  if (seen == kPrepared) return m_prepared[triangle];
+  const RasterVertex* v = &m_vertices[static_cast<size_t>(triangle) * 3];
+  if (seen == kUnprepared && state.compare_exchange_strong(seen, kPreparing, std::memory_order_acq_rel)) {
+    prepareTriangle(v[0], v[1], v[2], texture, blend, m_prepared[triangle]);
+    state.store(kPrepared, std::memory_order_release);
+    return m_prepared[triangle];
+  }
+  prepareTriangle(v[0], v[1], v[2], texture, blend, local);
+  return local;
+}
+
+void RasterQueue::resetPreparedTriangles() {
+  const size_t count = m_triangles.size();
+  if (count > m_preparedCapacity) {
+    m_preparedCapacity = std::max(count, m_preparedCapacity * 2);
+    m_preparedState.reset(new std::atomic<uint8_t>[m_preparedCapacity]);
+    m_prepared.resize(m_preparedCapacity);
+  }
+  for (size_t t = 0; t < count; ++t) m_preparedState[t].store(kUnprepared, std::memory_order_relaxed);
 }
 
 RasterClip RasterQueue::reachOf(size_t triangle) const {
@@ -549,6 +639,7 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
       holeSize = size;
     }
   }
+  RasterTriangle local, otherLocal;  // set-ups another thread is doing at the same time
   // The kept layers go first, where the entries leave any of them to see.
   if (kept != nullptr && !covered) restoreLayers(tile, area, hole.x0 < hole.x1 ? &hole : nullptr);
   for (size_t k = steps.size(); k-- > 0;) {
@@ -563,9 +654,22 @@ void RasterQueue::drawEntries(int tile, uint32_t from, uint32_t to, const Raster
     // The tile's part of the batch's clip anchors the spans, as when the tile is drawn whole.
     const RasterClip clip{std::max(batch.clip.x0, whole.x0), std::max(batch.clip.y0, whole.y0),
                           std::min(batch.clip.x1, whole.x1), std::min(batch.clip.y1, whole.y1)};
-    const RasterVertex* v = &m_vertices[static_cast<size_t>(entry.triangle) * 3];
-    rasterizeTriangle(m_surface, clip, v[0], v[1], v[2], batch.textured ? &batch.texture : nullptr, batch.blend, holed,
-                      part ? &area : nullptr);
+    const RasterTexture* texture = batch.textured ? &batch.texture : nullptr;
+    const RasterTriangle& triangle = preparedTriangle(entry.triangle, texture, batch.blend, local);
+    // The next triangle of the batch next, with the same pixels hidden (the other half of a quad):
+    // the two are drawn together, row by row.
+    if (k > 0) {
+      const Step& next = steps[k - 1];
+      const TileEntry& other = entries[next.entry];
+      if (other.triangle == entry.triangle + 1 && other.batch == entry.batch && next.hole.x0 == step.hole.x0 &&
+          next.hole.y0 == step.hole.y0 && next.hole.x1 == step.hole.x1 && next.hole.y1 == step.hole.y1) {
+        drawTrianglePair(m_surface, clip, triangle, preparedTriangle(other.triangle, texture, batch.blend, otherLocal), texture,
+                         batch.blend, holed, part ? &area : nullptr);
+        --k;
+        continue;
+      }
+    }
+    drawTriangle(m_surface, clip, triangle, texture, batch.blend, holed, part ? &area : nullptr);
   }
 }
 

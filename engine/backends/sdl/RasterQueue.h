@@ -64,6 +64,19 @@ class RasterQueue {
   int lastTileCount() const { return m_tileCount; }
   // Of the tiles the last flush drew, those that started from their kept still layers.
   int lastTilesFromKeptLayers() const { return m_tilesFromLayers; }
+  // At most this many bytes of memory hold tiles' kept layers (a whole number of tiles' slots;
+  // 0 keeps none): past it, a tile that could keep its layers takes the slot of one whose layers
+  // went unused for a while, or draws them again instead. Takes effect from the next time the
+  // kept layers start over.
+  void setKeptLayerBudget(size_t bytes) { m_keptLayerBudget = bytes; }
+  size_t keptLayerBudget() const { return m_keptLayerBudget; }
+  // The memory the kept layers hold now: the slots handed out since they last started over.
+  size_t keptLayerBytes() const { return static_cast<size_t>(m_layerSlotsTouched) * m_layerSlotPixels * 4; }
+  // What a screen may hold in kept layers unless told otherwise: at the game's largest frame,
+  // 170 of its 320 tiles. An animation over a still picture uses far fewer; a busy round's board
+  // would take nearly all (3.7 MB), and with this many its frames cost about what they cost with
+  // all (the busy-round benchmark; with 1.5 MB they cost a few percent of a frame more).
+  static constexpr size_t kDefaultKeptLayerBudget = 2048u * 1024u;
   // The pixel rectangles the last flush drew (parts of tiles, or whole ones with neighbours in a
   // row joined).
   std::vector<RasterClip> lastDrawnAreas() const;
@@ -101,6 +114,8 @@ class RasterQueue {
     uint32_t entries = 0;  // 0: holds nothing
     uint64_t prefix = 0;   // the hash of those entries
     uint32_t candidate = 0;  // how many leading entries stayed at the tile's last change
+    int32_t slot = -1;       // where its pixels are, while it holds some
+    uint32_t lastUsed = 0;   // the flush that last kept them or started from them
   };
   // How a dirty tile is drawn this flush.
   struct TilePlan {
@@ -120,8 +135,14 @@ class RasterQueue {
   void drawEntries(int tile, uint32_t from, uint32_t to, const RasterClip& area, const uint32_t* kept = nullptr);
   // The tile's kept layers into `area` of it, but for the pixels inside `hole` (when given).
   void restoreLayers(int tile, const RasterClip& area, const RasterClip* hole) const;
-  // Makes room for every tile's kept pixels (once); false when there is none.
+  // Makes room for the kept pixels of as many tiles as the budget allows (once); false when there
+  // is none.
   bool reserveLayerSlots();
+  // A slot for a tile's layers: a free one, one never used yet, else the slot of the tile whose
+  // layers went unused longest (and long enough); -1 when there is none to take.
+  int32_t takeLayerSlot(int tile);
+  // The tile's layers are dropped and their slot is free for another.
+  void forgetLayers(TileLayers& layers);
   // Where a tile's kept pixels lie: the whole tile, row after row.
   uint32_t* layerSlot(int tile) const;
   // Forgets every tile's kept layers and gives their memory back.
@@ -129,6 +150,12 @@ class RasterQueue {
   RasterClip tileArea(int tile) const;
   // The pixels a queued triangle may reach.
   RasterClip reachOf(size_t triangle) const;
+  // A queued triangle set up for drawing, once a flush however many tiles it is drawn in (in
+  // `local` when another thread is setting it up at that moment).
+  const RasterTriangle& preparedTriangle(uint32_t triangle, const RasterTexture* texture, const BlendFunc& blend,
+                                         RasterTriangle& local);
+  // Marks every queued triangle as not set up yet, with room for them all.
+  void resetPreparedTriangles();
   void drawTiles();
   void drawTile(int tile);
   // Every tile's hash and entry count.
@@ -178,9 +205,21 @@ class RasterQueue {
   struct FreeBlock {
     void operator()(uint32_t* p) const { std::free(p); }
   };
-  std::unique_ptr<uint32_t[], FreeBlock> m_layerPixels;  // a slot per tile, when any keeps layers
+  std::unique_ptr<uint32_t[], FreeBlock> m_layerPixels;  // the slots, when any tile keeps layers
   size_t m_layerSlotPixels = 0;
+  uint32_t m_layerSlotCount = 0;    // slots the block has room for
+  uint32_t m_layerSlotsTouched = 0;  // slots handed out at least once (the rest never touched)
+  std::vector<int32_t> m_freeLayerSlots;
+  size_t m_keptLayerBudget = kDefaultKeptLayerBudget;
+  uint32_t m_flushSerial = 0;
+  uint32_t m_noIdleSlotAt = 0;  // the flush that found no slot to take (none is looked for again in it)
   std::vector<TilePlan> m_plans;     // per tile, for this flush
+  // Per queued triangle this flush: its set-up, and whether it is done (kPrepared), being done
+  // by a thread (kPreparing) or not yet asked for.
+  static constexpr uint8_t kUnprepared = 0, kPreparing = 1, kPrepared = 2;
+  std::vector<RasterTriangle> m_prepared;
+  std::unique_ptr<std::atomic<uint8_t>[]> m_preparedState;
+  size_t m_preparedCapacity = 0;
   std::vector<uint32_t> m_common;    // per dirty tile, for this flush
   int m_tilesFromLayers = 0;
 

@@ -11,6 +11,7 @@
 #include "engine/backends/sdl/SoftwareRasterizer.h"
 #include "engine/backends/sdl/X11ShmPresenter.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/scene/Image.h"
 
 namespace engine {
@@ -477,8 +478,10 @@ void SdlRenderer::presentThroughRenderer() {
 
 void SdlRenderer::setRasterThreads(int threads) {
   flushScreen();
+  const size_t budget = m_screenQueue->keptLayerBudget();
   m_screenQueue.reset(new RasterQueue(threads));
   m_screenQueue->setReuseTiles(m_reuseTiles);
+  m_screenQueue->setKeptLayerBudget(budget);
 }
 
 int SdlRenderer::getRasterThreads() const { return m_screenQueue->threadCount(); }
@@ -493,6 +496,13 @@ int SdlRenderer::getLastDrawnTiles() const { return m_screenQueue->lastDrawnTile
 int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 
 int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->lastTilesFromKeptLayers(); }
+size_t SdlRenderer::getTexturePixelBytes() const {
+  size_t bytes = 0;
+  for (const auto& entry : m_textures) bytes += entry.second->rgba.size();
+  return bytes;
+}
+void SdlRenderer::setKeptLayerBudget(size_t bytes) { m_screenQueue->setKeptLayerBudget(bytes); }
+size_t SdlRenderer::getKeptLayerBytes() const { return m_screenQueue->keptLayerBytes(); }
 
 void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
@@ -786,6 +796,9 @@ TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8
   bitmap->height = height;
   bitmap->rgba = std::move(rgba);
   toOwnOrder(bitmap->rgba.data(), bitmap->rgba.size() / 4);
+  // A sheet's see-through margins and gaps are pages of zeros, only read from here on (a texture
+  // written again takes its pages back as it is written).
+  ReturnZeroPagesToTheSystem(bitmap->rgba.data(), bitmap->rgba.size());
   const TextureHandle handle = m_nextTexture++;
   m_textures[handle] = std::move(bitmap);
   return handle;

@@ -103,8 +103,14 @@ class SdlRenderer : public Renderer {
   int getTileCount() const;
   // Of the tiles the last frame drew, those that started from still layers they kept.
   int getLastTilesFromKeptLayers() const;
+  // The memory the screen's tiles may hold in kept still layers (RasterQueue::setKeptLayerBudget),
+  // and what they hold now.
+  void setKeptLayerBudget(size_t bytes);
+  size_t getKeptLayerBytes() const;
 
   size_t getTextureCount() const { return m_textures.size(); }
+  // The bytes of every texture's pixels held here (the screen's own buffer not counted).
+  size_t getTexturePixelBytes() const;
   // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
   // without presenting, so vsync waits once per shown frame).
   void setPresenting(bool presenting) { m_presenting = presenting; }

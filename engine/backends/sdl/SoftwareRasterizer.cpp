@@ -336,15 +336,25 @@ __attribute__((target("avx2"))) inline void blend8(uint8_t* p, __m256i src, bool
 // would change nothing). Returns how many pixels it did: it stops at the first eight that reach
 // past the texture's edge, where the word-wise path takes over; -1 when the span's coordinates do
 // not fit its 32-bit lanes at all.
+//
+// From pixel `split` on (when less than `count`) the span is another triangle's, beside it on the
+// same row: its pixels take their texels across from `uJoined` + du * pixel instead (the same
+// steps and row, as an upright quad's two halves have), so both are filled in one pass. Such a
+// span only goes the upright way; where it cannot, nothing is done (0).
 template <BlendOp kOp>
 __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, const SpanAttributes& s, const Tint8& tint,
-                                                     const RasterTexture& t) {
+                                                     const RasterTexture& t, int split, int64_t uJoined) {
   // 16.16 coordinates must stay inside 32-bit lanes over the whole span.
   constexpr int64_t kLimit = int64_t(1) << 30;
   const int64_t uEnd = s.u + s.du * count, vEnd = s.v + s.dv * count;
   if (s.u <= -kLimit || s.u >= kLimit || uEnd <= -kLimit || uEnd >= kLimit || s.v <= -kLimit || s.v >= kLimit ||
       vEnd <= -kLimit || vEnd >= kLimit) {
     return -1;
+  }
+  const bool joined = split < count;
+  if (joined) {
+    const int64_t from = uJoined + s.du * split, to = uJoined + s.du * count;
+    if (from <= -kLimit || from >= kLimit || to <= -kLimit || to >= kLimit) return -1;
   }
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i stepU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
@@ -364,23 +374,55 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
     const __m256i gy = _mm256_sub_epi16(w256, fy);
     const int* row0 = texels + static_cast<size_t>(row) * static_cast<size_t>(t.width);
     const size_t rowStart = static_cast<size_t>(row) * static_cast<size_t>(t.width);
+    const bool shrunk = s.du > 65536 || s.du < -65536;
     int n = 0;
     for (; n < count; n += 8, p += 32) {
       const Lanes8 lanes = lanesAt(n, count);
-      const __m256i u = coordinate8(s.u, s.du, n, lanes, stepU);
+      __m256i u = coordinate8(s.u, s.du, n, lanes, stepU);
+      bool straddles = false;
+      if (joined && n + 8 > split) {
+        const __m256i second = coordinate8(uJoined, s.du, n, lanes, stepU);
+        if (n >= split) {
+          u = second;
+        } else {
+          // The eight where the second part starts: each lane takes its own part's texels.
+          const __m256i later = _mm256_cmpgt_epi32(_mm256_add_epi32(lanes.index, _mm256_set1_epi32(n)), _mm256_set1_epi32(split - 1));
+          u = _mm256_blendv_epi8(u, second, later);
+          straddles = true;
+        }
+      }
       const __m256i ix = _mm256_srai_epi32(u, 16);
-      const int first = _mm256_extract_epi32(ix, 0), last = _mm256_extract_epi32(ix, 7);
-      const int low = first < last ? first : last, high = first < last ? last : first;
+      int low, high;
+      if (straddles) {
+        // The two parts need not meet exactly: the lowest and highest of all eight.
+        __m256i lo8 = _mm256_min_epi32(ix, _mm256_permute2x128_si256(ix, ix, 1));
+        __m256i hi8 = _mm256_max_epi32(ix, _mm256_permute2x128_si256(ix, ix, 1));
+        lo8 = _mm256_min_epi32(lo8, _mm256_shuffle_epi32(lo8, 0x4E));
+        hi8 = _mm256_max_epi32(hi8, _mm256_shuffle_epi32(hi8, 0x4E));
+        lo8 = _mm256_min_epi32(lo8, _mm256_shuffle_epi32(lo8, 0xB1));
+        hi8 = _mm256_max_epi32(hi8, _mm256_shuffle_epi32(hi8, 0xB1));
+        low = _mm256_cvtsi256_si32(lo8);
+        high = _mm256_cvtsi256_si32(hi8);
+      } else {
+        const int first = _mm256_extract_epi32(ix, 0), last = _mm256_extract_epi32(ix, 7);
+        low = first < last ? first : last;
+        high = first < last ? last : first;
+      }
       // Both texels across inside the texture, in every lane.
       if (low < 0 || high > t.width - 2) break;
       __m256i a, b, c, d;
       const int spread = high - low;  // 0..7 drawn no smaller, up to 15 shrunk
-      const size_t reach = static_cast<size_t>(spread < 8 ? 9 : 17);  // texels read past `low`, +1
+      if (spread > 15) break;
+      // Shrunk ever so little (a button swinging about its own size), some eights spread over
+      // eight texels and some over nine: such a span takes the sixteen texels' way throughout
+      // (the same texels come out) rather than guess at each eight which way it goes.
+      const bool eight = spread < 8 && !shrunk;
+      const size_t reach = static_cast<size_t>(eight ? 9 : 17);  // texels read past `low`, +1
       if (rowStart + static_cast<size_t>(low) + reach + static_cast<size_t>(t.width) <= texelCount) {
         const __m256i pick = _mm256_sub_epi32(ix, _mm256_set1_epi32(low));
         const int* r0 = row0 + low;
         const int* r1 = r0 + t.width;
-        if (spread < 8) {
+        if (eight) {
           a = pickTexels8(r0, pick);
           b = pickTexels8(r0 + 1, pick);
           c = pickTexels8(r1, pick);
@@ -407,6 +449,7 @@ __attribute__((target("avx2"))) int fillBilinearAvx2(uint8_t* p, int count, cons
     }
     return n < count ? n : count;
   }
+  if (joined) return 0;
   int n = 0;
   for (; n < count; n += 8, p += 32) {
     const Lanes8 lanes = lanesAt(n, count);
@@ -507,7 +550,7 @@ void fillSpan(uint8_t* p, int count, const SpanAttributes& start, ColourMode mod
       // pixels) go pixel by pixel, and the vector path takes over again after them.
       const Tint8 tint = tintOf(mode, colour);
       while (count > 0) {
-        const int done = fillBilinearAvx2<kOp>(p, count, s, tint, *texture);
+        const int done = fillBilinearAvx2<kOp>(p, count, s, tint, *texture, count, 0);
         if (done < 0) break;
         p += static_cast<size_t>(done) * 4;
         count -= done;
@@ -538,6 +581,48 @@ SpanFiller pickFiller(BlendOp op) {
     case BlendOp::General: break;
   }
   return &fillSpan<kSampling, BlendOp::General>;
+}
+
+// Two bilinear spans side by side on a row (an upright quad's halves, the first `split` pixels
+// the one starting at `first`, the rest the one whose texels start across at `uSecond`, with the
+// same steps, row and colour): one pass where the vector unit can, each on its own for the rest.
+template <BlendOp kOp>
+void fillJoinedSpan(uint8_t* p, int count, int split, const SpanAttributes& first, int64_t uSecond, ColourMode mode,
+                    uint32_t colourPixel, const uint8_t* colour, const RasterTexture* texture, const BlendFunc& blend) {
+  int done = 0;
+#if HF_RASTER_AVX2
+  if (g_vectorPath.load(std::memory_order_relaxed) && cpuHasAvx2()) {
+    done = std::max(0, fillBilinearAvx2<kOp>(p, count, first, tintOf(mode, colour), *texture, split, uSecond - first.du * split));
+  }
+#endif
+  if (done < split) {
+    SpanAttributes a = first;
+    a.u += a.du * done;
+    fillSpan<Sampling::Bilinear, kOp>(p + static_cast<size_t>(done) * 4, split - done, a, mode, colourPixel, colour, texture,
+                                      blend);
+  }
+  const int from = std::max(done, split);
+  if (from < count) {
+    SpanAttributes b = first;
+    b.u = uSecond + first.du * (from - split);
+    fillSpan<Sampling::Bilinear, kOp>(p + static_cast<size_t>(from) * 4, count - from, b, mode, colourPixel, colour, texture,
+                                      blend);
+  }
+}
+
+using JoinedFiller = void (*)(uint8_t*, int, int, const SpanAttributes&, int64_t, ColourMode, uint32_t, const uint8_t*,
+                              const RasterTexture*, const BlendFunc&);
+
+JoinedFiller pickJoinedFiller(BlendOp op) {
+  switch (op) {
+    case BlendOp::Replace: return &fillJoinedSpan<BlendOp::Replace>;
+    case BlendOp::PremultipliedOver: return &fillJoinedSpan<BlendOp::PremultipliedOver>;
+    case BlendOp::StraightOver: return &fillJoinedSpan<BlendOp::StraightOver>;
+    case BlendOp::Additive: return &fillJoinedSpan<BlendOp::Additive>;
+    case BlendOp::PremultipliedAdditive: return &fillJoinedSpan<BlendOp::PremultipliedAdditive>;
+    case BlendOp::General: break;
+  }
+  return nullptr;
 }
 
 BlendOp blendOpOf(const BlendFunc& blend) {
@@ -641,11 +726,6 @@ inline void prefetchSpanAhead(const uint8_t* pixels, int count, size_t rowBytes,
   prefetchBytes<0>(texels, static_cast<size_t>(x1 - x0 + 1) * 4);
 }
 
-// An attribute as a plane over the bounding box: value = at + di * i + dj * j.
-struct Plane {
-  double at = 0, di = 0, dj = 0;
-};
-
 }  // namespace
 
 void setRasterVectorPath(bool enabled) {
@@ -686,48 +766,50 @@ void fillRect(const RasterSurface& surface, const RasterClip& rect, const uint8_
   for (int y = y0 + 1; y < y1; ++y) std::memcpy(first + static_cast<size_t>(y - y0) * rowBytes, first, spanBytes);
 }
 
-void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
-                       const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
-                       const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
+bool prepareTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
+                     const BlendFunc& blend, RasterTriangle& t) {
+  t.drawable = false;
   // Vertices snap to 1/16 pixel and edges are evaluated in double, which is exact at these
   // magnitudes: a pixel centre on a shared edge or vertex then lands in exactly one triangle (no
   // holes in the middle of a fan, no seams drawn twice).
   auto snap = [](float f) { return std::round(static_cast<double>(f) * 16.0) / 16.0; };
   const double ax = snap(a.x), ay = snap(a.y), bx = snap(b.x), by = snap(b.y), cx = snap(c.x), cy = snap(c.y);
   const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-  if (area == 0.0 || !std::isfinite(area)) return;
+  if (area == 0.0 || !std::isfinite(area)) return false;
   const double orient = area > 0 ? 1.0 : -1.0;
-  const double inv = 1.0 / std::fabs(area);
-  // The box in double first: a vertex far off screen must not overflow an int.
-  const double boxX0 = std::max<double>(clip.x0, std::floor(std::min({ax, bx, cx})));
-  const double boxX1 = std::min<double>(clip.x1 - 1, std::ceil(std::max({ax, bx, cx})));
-  const double boxY0 = std::max<double>(clip.y0, std::floor(std::min({ay, by, cy})));
-  const double boxY1 = std::min<double>(clip.y1 - 1, std::ceil(std::max({ay, by, cy})));
-  if (boxX0 > boxX1 || boxY0 > boxY1) return;
-  const int minX = static_cast<int>(boxX0), maxX = static_cast<int>(boxX1);
-  const int minY = static_cast<int>(boxY0), maxY = static_cast<int>(boxY1);
+  t.inv = 1.0 / std::fabs(area);
+  // The box in double: a vertex far off screen must not overflow an int.
+  t.left = std::floor(std::min({ax, bx, cx}));
+  t.right = std::ceil(std::max({ax, bx, cx}));
+  t.top = std::floor(std::min({ay, by, cy}));
+  t.bottom = std::ceil(std::max({ay, by, cy}));
 
-  // Edge function of p→q at a pixel centre, signed so that inside is positive whatever the
-  // winding; it grows by dx per pixel to the right and dy per row down.
+  // Edge function of p→q, signed so that inside is positive whatever the winding; where it
+  // starts depends on the clip, what it steps by does not.
   auto makeEdge = [&](double px, double py, double qx, double qy) {
-    Edge e;
-    const double ex = (qx - px) * orient, ey = (qy - py) * orient;
-    e.dx = -ey;
-    e.dy = ex;
-    e.start = ex * (minY + 0.5 - py) - ey * (minX + 0.5 - px);
+    RasterTriangle::Edge e;
+    e.px = px;
+    e.py = py;
+    e.ex = (qx - px) * orient;
+    e.ey = (qy - py) * orient;
     // Top-left style tie break: a pixel centre exactly on an edge belongs to one side only.
-    e.ownsZero = ey < 0 || (ey == 0 && ex > 0);
-    e.inverseDx = e.dx != 0 ? 1.0 / e.dx : 0.0;
+    e.ownsZero = e.ey < 0 || (e.ey == 0 && e.ex > 0);
+    const double dx = -e.ey;
+    e.inverseDx = dx != 0 ? 1.0 / dx : 0.0;
     return e;
   };
-  const Edge ea = makeEdge(bx, by, cx, cy), eb = makeEdge(cx, cy, ax, ay), ec = makeEdge(ax, ay, bx, by);
+  t.edges[0] = makeEdge(bx, by, cx, cy);
+  t.edges[1] = makeEdge(cx, cy, ax, ay);
+  t.edges[2] = makeEdge(ax, ay, bx, by);
   // The barycentric weight of a vertex is its opposite edge's function over the area, so every
-  // attribute is a plane over the box.
+  // attribute is a plane over the box: its steps are known now, where it starts once the box is.
   auto plane = [&](double va, double vb, double vc) {
-    Plane p;
-    p.at = (va * ea.start + vb * eb.start + vc * ec.start) * inv;
-    p.di = (va * ea.dx + vb * eb.dx + vc * ec.dx) * inv;
-    p.dj = (va * ea.dy + vb * eb.dy + vc * ec.dy) * inv;
+    RasterTriangle::Plane p;
+    p.va = va;
+    p.vb = vb;
+    p.vc = vc;
+    p.di = (va * -t.edges[0].ey + vb * -t.edges[1].ey + vc * -t.edges[2].ey) * t.inv;
+    p.dj = (va * t.edges[0].ex + vb * t.edges[1].ex + vc * t.edges[2].ex) * t.inv;
     return p;
   };
 
@@ -737,21 +819,23 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     const bool grey = a.c[0] == a.c[3] && a.c[1] == a.c[3] && a.c[2] == a.c[3];
     mode = grey && a.c[3] == 255 ? ColourMode::White : grey ? ColourMode::Grey : ColourMode::Uniform;
   }
-  Plane colourPlanes[4];
   if (mode == ColourMode::Varying) {
-    for (int i = 0; i < 4; ++i) colourPlanes[i] = plane(a.c[i], b.c[i], c.c[i]);
+    for (int i = 0; i < 4; ++i) {
+      t.colour[i] = plane(a.c[i], b.c[i], c.c[i]);
+      t.dc[i] = static_cast<float>(t.colour[i].di);
+    }
   }
-  uint32_t colourPixel;
-  std::memcpy(&colourPixel, a.c, 4);
+  std::memcpy(&t.colourPixel, a.c, 4);
+  std::memcpy(t.vertexColour, a.c, 4);
   const BlendOp op = blendOpOf(blend);
   // A see-through colour that changes nothing (a faded-out layer) costs nothing.
   if (uniformColour && (((op == BlendOp::StraightOver || op == BlendOp::Additive) && a.c[3] == 0) ||
-                        ((op == BlendOp::PremultipliedOver || op == BlendOp::PremultipliedAdditive) && colourPixel == 0u))) {
-    return;
+                        ((op == BlendOp::PremultipliedOver || op == BlendOp::PremultipliedAdditive) && t.colourPixel == 0u))) {
+    return false;
   }
 
   Sampling sampling = Sampling::None;
-  Plane uPlane, vPlane;
+  t.du = t.dv = 0;
   if (texture != nullptr && texture->rgba != nullptr && texture->width > 0 && texture->height > 0) {
     sampling = texture->nearest ? Sampling::Nearest : Sampling::Bilinear;
     const double shift = texture->nearest ? 0.0 : 0.5;
@@ -760,92 +844,237 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
     const double va = a.v * h - shift, vb = b.v * h - shift, vc = c.v * h - shift;
     // Far outside any texture (or not numbers at all): nothing sensible to show.
     constexpr double kLimit = 1 << 30;
-    for (double t : {ua, ub, uc, va, vb, vc}) {
-      if (!(std::fabs(t) < kLimit)) return;
+    for (double v : {ua, ub, uc, va, vb, vc}) {
+      if (!(std::fabs(v) < kLimit)) return false;
     }
-    uPlane = plane(ua, ub, uc);
-    vPlane = plane(va, vb, vc);
+    t.u = plane(ua, ub, uc);
+    t.v = plane(va, vb, vc);
+    constexpr double kFixed = 65536.0;
+    t.du = roundToFixed(t.u.di * kFixed);
+    t.dv = roundToFixed(t.v.di * kFixed);
   }
-  const SpanFiller filler = sampling == Sampling::None       ? pickFiller<Sampling::None>(op)
-                            : sampling == Sampling::Bilinear ? pickFiller<Sampling::Bilinear>(op)
-                                                             : pickFiller<Sampling::Nearest>(op);
-  constexpr double kFixed = 65536.0;
-  const int width = maxX - minX;
+  t.sampling = static_cast<uint8_t>(sampling);
+  t.mode = static_cast<uint8_t>(mode);
+  t.filler = reinterpret_cast<void (*)()>(sampling == Sampling::None       ? pickFiller<Sampling::None>(op)
+                                          : sampling == Sampling::Bilinear ? pickFiller<Sampling::Bilinear>(op)
+                                                                           : pickFiller<Sampling::Nearest>(op));
+  t.joinedFiller = sampling == Sampling::Bilinear && mode != ColourMode::Varying
+                       ? reinterpret_cast<void (*)()>(pickJoinedFiller(op))
+                       : nullptr;
+  t.drawable = true;
+  return true;
+}
+
+namespace {
+
+// A prepared triangle's rows within one clip: where its edges and attributes start there, and
+// the span of the row at hand.
+struct TriangleRows {
+  const RasterTriangle* t;
+  Edge edges[3];
+  int slanted[3];
+  int slantedCount;
+  int minX, minY, firstY, lastY, onlyLo, onlyHi, rowLo, rowHi;
+  double uAt, vAt, colourAt[4];
+  ColourMode mode;
+  Sampling sampling;
+  SpanAttributes s;  // the current span's
+};
+
+// False when the triangle has no pixel to write in the clip (and `only`).
+bool startRows(const RasterClip& clip, const RasterTriangle& t, const RasterClip* only, TriangleRows& r) {
+  if (!t.drawable) return false;
+  const double boxX0 = std::max<double>(clip.x0, t.left);
+  const double boxX1 = std::min<double>(clip.x1 - 1, t.right);
+  const double boxY0 = std::max<double>(clip.y0, t.top);
+  const double boxY1 = std::min<double>(clip.y1 - 1, t.bottom);
+  if (boxX0 > boxX1 || boxY0 > boxY1) return false;
+  r.t = &t;
+  r.minX = static_cast<int>(boxX0);
+  r.minY = static_cast<int>(boxY0);
+  const int maxX = static_cast<int>(boxX1), maxY = static_cast<int>(boxY1);
+  // Each edge at the pixel centre of the box's top left; it grows by dx per pixel to the right and
+  // dy per row down.
+  for (int k = 0; k < 3; ++k) {
+    const RasterTriangle::Edge& p = t.edges[k];
+    Edge& e = r.edges[k];
+    e.dx = -p.ey;
+    e.dy = p.ex;
+    e.start = p.ex * (r.minY + 0.5 - p.py) - p.ey * (r.minX + 0.5 - p.px);
+    e.ownsZero = p.ownsZero;
+    e.inverseDx = p.inverseDx;
+  }
+  auto startOf = [&](const RasterTriangle::Plane& p) {
+    return (p.va * r.edges[0].start + p.vb * r.edges[1].start + p.vc * r.edges[2].start) * t.inv;
+  };
+  r.mode = static_cast<ColourMode>(t.mode);
+  r.sampling = static_cast<Sampling>(t.sampling);
+  if (r.mode == ColourMode::Varying) {
+    for (int i = 0; i < 4; ++i) r.colourAt[i] = startOf(t.colour[i]);
+  }
+  if (r.sampling != Sampling::None) {
+    r.uAt = startOf(t.u);
+    r.vAt = startOf(t.v);
+  }
+  const int width = maxX - r.minX;
   // What every span steps by, the same on every row, set once; each row sets where it starts.
-  SpanAttributes s;
-  if (sampling != Sampling::None) {
-    s.du = roundToFixed(uPlane.di * kFixed);
-    s.dv = roundToFixed(vPlane.di * kFixed);
-  }
-  if (mode == ColourMode::Varying) {
-    for (int i = 0; i < 4; ++i) s.dc[i] = static_cast<float>(colourPlanes[i].di);
+  r.s = SpanAttributes();
+  r.s.du = t.du;
+  r.s.dv = t.dv;
+  if (r.mode == ColourMode::Varying) {
+    for (int i = 0; i < 4; ++i) r.s.dc[i] = t.dc[i];
   }
   // The rows and the part of each row written; the planes above stay anchored at the clip's box.
-  int firstY = minY, lastY = maxY, onlyLo = 0, onlyHi = width;
+  r.firstY = r.minY;
+  r.lastY = maxY;
+  r.onlyLo = 0;
+  r.onlyHi = width;
   if (only != nullptr) {
-    firstY = std::max(minY, only->y0);
-    lastY = std::min(maxY, only->y1 - 1);
-    onlyLo = std::max(0, only->x0 - minX);
-    onlyHi = std::min(width, only->x1 - 1 - minX);
-    if (onlyLo > onlyHi) return;
+    r.firstY = std::max(r.minY, only->y0);
+    r.lastY = std::min(maxY, only->y1 - 1);
+    r.onlyLo = std::max(0, only->x0 - r.minX);
+    r.onlyHi = std::min(width, only->x1 - 1 - r.minX);
+    if (r.onlyLo > r.onlyHi) return false;
   }
   // An upright edge (a sprite's side) is as far in on every row: it narrows them all once. Each
   // edge keeps the part of a row on its inside, so the order they narrow it in does not matter.
-  int rowLo = 0, rowHi = width;
-  const Edge* slanted[3];
-  int slantedCount = 0;
-  for (const Edge* e : {&ea, &eb, &ec}) {
-    if (e->dy == 0) {
-      narrowSpan(*e, e->start, rowLo, rowHi);
+  r.rowLo = 0;
+  r.rowHi = width;
+  r.slantedCount = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Edge& e = r.edges[k];
+    if (e.dy == 0) {
+      narrowSpan(e, e.start, r.rowLo, r.rowHi);
     } else {
-      slanted[slantedCount++] = e;
+      r.slanted[r.slantedCount++] = k;
     }
   }
-  if (rowLo > rowHi) return;
-  for (int y = firstY; y <= lastY; ++y) {
-    const int j = y - minY;
-    int lo = rowLo, hi = rowHi;
-    for (int k = 0; k < slantedCount; ++k) narrowSpan(*slanted[k], slanted[k]->start + slanted[k]->dy * j, lo, hi);
-    if (lo > hi) continue;
-    if (sampling != Sampling::None) {
-      setTexelStart(s, roundToFixed((uPlane.at + uPlane.di * lo + uPlane.dj * j) * kFixed),
-                    roundToFixed((vPlane.at + vPlane.di * lo + vPlane.dj * j) * kFixed));
-    }
-    if (mode == ColourMode::Varying) {
-      float c[4];
-      for (int i = 0; i < 4; ++i) {
-        c[i] = static_cast<float>(colourPlanes[i].at + colourPlanes[i].di * lo + colourPlanes[i].dj * j);
+  return r.rowLo <= r.rowHi;
+}
+
+// The span of row y (within the rows of `r`): false when there is none; else its first pixel's
+// x and its length, and r.s set to where its attributes start.
+inline bool spanOnRow(TriangleRows& r, int y, int& x0, int& count) {
+  constexpr double kFixed = 65536.0;
+  const RasterTriangle& t = *r.t;
+  const int j = y - r.minY;
+  int lo = r.rowLo, hi = r.rowHi;
+  for (int k = 0; k < r.slantedCount; ++k) {
+    const Edge& e = r.edges[r.slanted[k]];
+    narrowSpan(e, e.start + e.dy * j, lo, hi);
+  }
+  if (lo > hi) return false;
+  if (r.sampling != Sampling::None) {
+    setTexelStart(r.s, roundToFixed((r.uAt + t.u.di * lo + t.u.dj * j) * kFixed),
+                  roundToFixed((r.vAt + t.v.di * lo + t.v.dj * j) * kFixed));
+  }
+  if (r.mode == ColourMode::Varying) {
+    float c[4];
+    for (int i = 0; i < 4; ++i) c[i] = static_cast<float>(r.colourAt[i] + t.colour[i].di * lo + t.colour[i].dj * j);
+    setColourStart(r.s, c);
+  }
+  if (lo < r.onlyLo) {
+    // Stepped to where the written part starts, as the span would have stepped there itself
+    // (texels in whole fixed-point steps, colours one float addition a pixel).
+    const int skip = std::min(r.onlyLo, hi + 1) - lo;
+    stepSpan(r.s, r.mode, skip);
+    lo += skip;
+  }
+  hi = std::min(hi, r.onlyHi);
+  if (lo > hi) return false;
+  x0 = r.minX + lo;
+  count = hi - lo + 1;
+  return true;
+}
+
+// The memory of the span a few rows further down, asked for now.
+inline void prefetchRowsAhead(const RasterSurface& surface, const TriangleRows& r, int y, uint8_t* p, int count,
+                              const RasterTexture* texture) {
+  if (y + kPrefetchRows <= r.lastY) {
+    prefetchSpanAhead(p, count, static_cast<size_t>(surface.width) * 4, r.sampling != Sampling::None ? texture : nullptr,
+                      r.s.u, r.s.du, r.s.v, r.t->v.dj * 65536.0);
+  }
+}
+
+inline bool rowMeetsHole(const RasterClip* hole, int y, int x0, int count) {
+  return hole != nullptr && y >= hole->y0 && y < hole->y1 && hole->x0 < x0 + count && hole->x1 > x0;
+}
+
+// Fills the span spanOnRow found, but for the pixels in `hole`.
+void fillRowSpan(const RasterSurface& surface, TriangleRows& r, int y, int x0, int count, const RasterTexture* texture,
+                 const BlendFunc& blend, const RasterClip* hole) {
+  const RasterTriangle& t = *r.t;
+  const SpanFiller filler = reinterpret_cast<SpanFiller>(t.filler);
+  uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(x0)) * 4;
+  prefetchRowsAhead(surface, r, y, p, count, texture);
+  if (!rowMeetsHole(hole, y, x0, count)) {
+    filler(p, count, r.s, r.mode, t.colourPixel, t.vertexColour, texture, blend);
+    return;
+  }
+  // The span on either side of the hole. The part after it starts with the attributes the whole
+  // span would have reached there, stepped the same way, so its pixels are the same.
+  const int before = hole->x0 - x0, skip = std::min(count, hole->x1 - x0);
+  if (before > 0) filler(p, before, r.s, r.mode, t.colourPixel, t.vertexColour, texture, blend);
+  if (skip >= count) return;
+  stepSpan(r.s, r.mode, skip);
+  filler(p + static_cast<size_t>(skip) * 4, count - skip, r.s, r.mode, t.colourPixel, t.vertexColour, texture, blend);
+}
+
+}  // namespace
+
+void drawTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterTriangle& t, const RasterTexture* texture,
+                  const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
+  TriangleRows r;
+  if (!startRows(clip, t, only, r)) return;
+  for (int y = r.firstY; y <= r.lastY; ++y) {
+    int x0, count;
+    if (spanOnRow(r, y, x0, count)) fillRowSpan(surface, r, y, x0, count, texture, blend, hole);
+  }
+}
+
+void drawTrianglePair(const RasterSurface& surface, const RasterClip& clip, const RasterTriangle& first,
+                      const RasterTriangle& second, const RasterTexture* texture, const BlendFunc& blend,
+                      const RasterClip* hole, const RasterClip* only) {
+  TriangleRows a, b;
+  const bool hasA = startRows(clip, first, only, a), hasB = startRows(clip, second, only, b);
+  if (!hasA || !hasB) {
+    if (hasA) drawTriangle(surface, clip, first, texture, blend, hole, only);
+    if (hasB) drawTriangle(surface, clip, second, texture, blend, hole, only);
+    return;
+  }
+  // Row by row, the first's span before the second's: each pixel gets what it would get from the
+  // first triangle drawn whole and then the second. Where the two spans meet on a row and their
+  // texels step alike, they are filled as one.
+  const bool joinable = first.joinedFiller != nullptr && first.joinedFiller == second.joinedFiller &&
+                        first.mode == second.mode && first.colourPixel == second.colourPixel && first.du == second.du &&
+                        first.dv == 0 && second.dv == 0;
+  const auto joined = reinterpret_cast<JoinedFiller>(first.joinedFiller);
+  const int top = std::min(a.firstY, b.firstY), bottom = std::max(a.lastY, b.lastY);
+  for (int y = top; y <= bottom; ++y) {
+    int xa = 0, ca = 0, xb = 0, cb = 0;
+    const bool spanA = y >= a.firstY && y <= a.lastY && spanOnRow(a, y, xa, ca);
+    const bool spanB = y >= b.firstY && y <= b.lastY && spanOnRow(b, y, xb, cb);
+    if (joinable && spanA && spanB && a.s.v == b.s.v && (xa + ca == xb || xb + cb == xa)) {
+      TriangleRows& left = xa < xb ? a : b;
+      const TriangleRows& right = xa < xb ? b : a;
+      const int x0 = std::min(xa, xb), count = ca + cb, split = xa < xb ? ca : cb;
+      if (!rowMeetsHole(hole, y, x0, count)) {
+        uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(x0)) * 4;
+        prefetchRowsAhead(surface, left, y, p, count, texture);
+        joined(p, count, split, left.s, right.s.u, left.mode, first.colourPixel, first.vertexColour, texture, blend);
+        continue;
       }
-      setColourStart(s, c);
     }
-    if (lo < onlyLo) {
-      // Stepped to where the written part starts, as the span would have stepped there itself
-      // (texels in whole fixed-point steps, colours one float addition a pixel).
-      const int skip = std::min(onlyLo, hi + 1) - lo;
-      stepSpan(s, mode, skip);
-      lo += skip;
-    }
-    hi = std::min(hi, onlyHi);
-    if (lo > hi) continue;
-    uint8_t* p = surface.rgba + (static_cast<size_t>(y) * surface.width + static_cast<size_t>(minX + lo)) * 4;
-    const int count = hi - lo + 1;
-    const int spanX0 = minX + lo;
-    if (y + kPrefetchRows <= lastY) {
-      prefetchSpanAhead(p, count, static_cast<size_t>(surface.width) * 4, sampling != Sampling::None ? texture : nullptr, s.u,
-                        s.du, s.v, vPlane.dj * kFixed);
-    }
-    if (hole == nullptr || y < hole->y0 || y >= hole->y1 || hole->x0 >= spanX0 + count || hole->x1 <= spanX0) {
-      filler(p, count, s, mode, colourPixel, a.c, texture, blend);
-      continue;
-    }
-    // The span on either side of the hole. The part after it starts with the attributes the
-    // whole span would have reached there, stepped the same way, so its pixels are the same.
-    const int before = hole->x0 - spanX0, skip = std::min(count, hole->x1 - spanX0);
-    if (before > 0) filler(p, before, s, mode, colourPixel, a.c, texture, blend);
-    if (skip >= count) continue;
-    stepSpan(s, mode, skip);
-    filler(p + static_cast<size_t>(skip) * 4, count - skip, s, mode, colourPixel, a.c, texture, blend);
+    if (spanA) fillRowSpan(surface, a, y, xa, ca, texture, blend, hole);
+    if (spanB) fillRowSpan(surface, b, y, xb, cb, texture, blend, hole);
   }
+}
+
+void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
+                       const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
+  RasterTriangle t;
+  if (prepareTriangle(a, b, c, texture, blend, t)) drawTriangle(surface, clip, t, texture, blend, hole, only);
 }
 
 }  // namespace engine

@@ -49,6 +49,50 @@ void rasterizeTriangle(const RasterSurface& surface, const RasterClip& clip, con
                        const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
                        const BlendFunc& blend, const RasterClip* hole = nullptr, const RasterClip* only = nullptr);
 
+// What filling a triangle needs that does not hang on its clip, worked out once for a triangle
+// drawn into many clips (the tiles it touches): drawTriangle in each then writes what
+// rasterizeTriangle would. Filled by prepareTriangle; the fields are its own.
+struct RasterTriangle {
+  struct Edge {
+    double px, py;  // where it starts
+    double ex, ey;  // along it, signed so that inside is positive
+    double inverseDx;
+    bool ownsZero;
+  };
+  struct Plane {
+    double va, vb, vc;  // at the vertices
+    double di, dj;      // per pixel right, per row down
+  };
+  bool drawable = false;
+  double inv = 0;                              // 1 / twice its area
+  double left = 0, right = 0, top = 0, bottom = 0;  // the pixels its vertices span
+  Edge edges[3];
+  Plane u, v, colour[4];
+  int64_t du = 0, dv = 0;  // texels per pixel, 16.16
+  float dc[4] = {0, 0, 0, 0};
+  uint32_t colourPixel = 0;
+  uint8_t vertexColour[4] = {0, 0, 0, 0};
+  uint8_t sampling = 0, mode = 0;
+  void (*filler)() = nullptr;
+  void (*joinedFiller)() = nullptr;  // for two spans side by side (see drawTrianglePair)
+};
+
+// Prepares a triangle for drawTriangle; false when it would draw nothing anywhere (no area, a
+// clear colour, texture coordinates beyond reason).
+bool prepareTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterTexture* texture,
+                     const BlendFunc& blend, RasterTriangle& out);
+// rasterizeTriangle for a prepared triangle (with the texture and blend it was prepared with).
+void drawTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterTriangle& triangle,
+                  const RasterTexture* texture, const BlendFunc& blend, const RasterClip* hole = nullptr,
+                  const RasterClip* only = nullptr);
+
+// Two prepared triangles of one batch drawn one after the other (first, then second), as the two
+// drawTriangle calls would draw them; where they meet on a row (the halves of an upright quad) the
+// row is filled in one pass.
+void drawTrianglePair(const RasterSurface& surface, const RasterClip& clip, const RasterTriangle& first,
+                      const RasterTriangle& second, const RasterTexture* texture, const BlendFunc& blend,
+                      const RasterClip* hole = nullptr, const RasterClip* only = nullptr);
+
 // Whether the common cases (bilinear texels over with premultiplied alpha, one see-through colour
 // laid over) may use the CPU's vector unit where it has one (AVX2). On by default; the bytes are
 // the same either way (tests compare).
