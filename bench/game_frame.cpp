@@ -329,6 +329,38 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->ArgName("software")->DenseRange(0, kLastRenderMode)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
+// The idle title's frames as the window's loop meets them: it sleeps most of each 1/60 s while
+// other programs run, and wakes to find little of the game in the caches. Before each measured
+// frame (untimed) a buffer larger than the caches is written over. Headless (update and draw
+// submission) and drawn by the desktop renderer as the game runs it.
+// Out of line, so that a profile can tell the measured frames from the warm-up.
+[[gnu::noinline]] void StepColdFrame(GameSession& game) { game.Step(nullptr); }
+
+void BM_TitleFrameColdCaches(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const bool software = mode != K_RENDER_HEADLESS;
+  if (SkipWithoutRenderer(state, software)) return;
+  GameSession game(mode);
+  CAutoplayBot bot(1, 0);
+  if (!game.launched() ||
+      !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
+    state.SkipWithError("the title screen was not reached");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) game.Step(nullptr);
+  std::vector<uint64_t> flood(64u << 20 >> 3);
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (uint64_t& word : flood) word = seed++;
+    state.ResumeTiming();
+    StepColdFrame(game);
+  }
+  benchmark::DoNotOptimize(flood.data());
+  state.SetLabel(RenderModeLabel(mode));
+}
+BENCHMARK(BM_TitleFrameColdCaches)->ArgName("software")->DenseRange(0, K_RENDER_SOFTWARE)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
 // Plays a round so that the board stays busy, through the game's own paths only: before each
 // frame it picks the kind of the next row the way the challenge timer and the special countdowns
 // pick it (two rows of four tiles - the answer among three letters nobody asks for - then a

@@ -169,6 +169,8 @@ int main(int argc, char** argv) {
   long long titleEpochNs = 0;  // wall clock, so a caller can count from before the exec
   auto nextFrame = std::chrono::steady_clock::now();
   const bool timeline = std::getenv("HF_PROBE_TIMELINE") != nullptr;
+  // Read once: the frame hook runs every frame of the measured idle title.
+  const bool listTextures = std::getenv("HF_PROBE_TEXTURES") != nullptr;
   std::string lastState;
   long lastHwm = 0;
   // A timed run in a window goes through the desktop host's own loop, as the game's does (its
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
     }
     if (prepare || seconds > 0.0) {
       ++framesRun;
-      if (std::getenv("HF_PROBE_TEXTURES") && framesRun == static_cast<long>(seconds * 60)) {
+      if (listTextures && framesRun == static_cast<long>(seconds * 60)) {
         std::printf("%s\n", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
       }
       return true;
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
     }
     std::printf("title_frame_ms %.3f\n", titleMs);
     std::printf("title_frame_epoch_ns %lld\n", titleEpochNs);
-    if (std::getenv("HF_PROBE_TEXTURES")) std::printf("%s\n", texInfo.c_str());
+    if (listTextures) std::printf("%s\n", texInfo.c_str());
   }
   return code;
 }

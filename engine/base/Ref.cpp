@@ -9,9 +9,7 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++m_referenceCount; }
-
-void Ref::release() {
+void Ref::releaseLast() {
   if (m_referenceCount == 0) {
     // Releasing a dead object means memory is already corrupt; continuing would hide it.
     engine::log("Ref: release of an object with no references left (%p)", static_cast<void*>(this));

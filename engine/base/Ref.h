@@ -16,9 +16,16 @@ class Ref {
   Ref& operator=(const Ref&) = delete;
   virtual ~Ref();
 
-  void retain();
+  // Inline: every frame retains and releases each node it visits and each timer's target.
+  void retain() { ++m_referenceCount; }
   // Drops one reference; the object deletes itself when the last one goes.
-  void release();
+  void release() {
+    if (m_referenceCount <= 1) {
+      releaseLast();
+    } else {
+      --m_referenceCount;
+    }
+  }
   // Hands one reference to the autorelease pool, which releases it when it is next drained.
   Ref* autorelease();
   unsigned getReferenceCount() const { return m_referenceCount; }
@@ -27,6 +34,9 @@ class Ref {
   Ref() = default;
 
  private:
+  // The last reference going (the object is deleted), or one too many (memory is corrupt).
+  void releaseLast();
+
   unsigned m_referenceCount = 1;
 };
 

@@ -528,7 +528,7 @@ void Node::unscheduleAllCallbacks() {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
   if (!m_visible) return;
   AffineTransform world = getNodeToParentTransform().concat(parentTransform);
-  sortAllChildren();
+  if (m_reorderDirty) sortAllChildren();
   // Drawing may not change the tree, but keep the children alive in case it does. The copies of
   // every level share one stack, so a frame's visit allocates nothing once it has grown.
   static thread_local std::vector<Node*> visiting;

@@ -226,6 +226,21 @@ class Node : public Ref {
   std::vector<Node*> retainedChildren() const;
   static void releaseAll(const std::vector<Node*>& nodes);
 
+  // What drawing reads of every node every frame comes first, together with the reference count
+  // (the visit retains each child): an idle frame walks the whole tree, and most of what that
+  // costs is bringing each node back into the cache, a line at a time.
+  bool m_visible = true;
+  mutable bool m_transformDirty = true;
+  bool m_reorderDirty = false;
+  int m_localZOrder = 0;
+  std::vector<Node*> m_children;
+  mutable AffineTransform m_transform;
+  float m_globalZOrder = 0.0f;
+  uint8_t m_realOpacity = 255;
+  uint8_t m_displayedOpacity = 255;
+  Color3B m_realColor;
+  Color3B m_displayedColor;
+
   Vec2 m_position;
   Vec2 m_anchorPoint;
   Size m_contentSize;
@@ -235,22 +250,10 @@ class Node : public Ref {
   float m_skewX = 0.0f;
   float m_skewY = 0.0f;
   bool m_ignoreAnchorPointForPosition = false;
-  mutable bool m_transformDirty = true;
-  mutable AffineTransform m_transform;
-
-  bool m_visible = true;
-  float m_globalZOrder = 0.0f;
-  uint8_t m_realOpacity = 255;
-  uint8_t m_displayedOpacity = 255;
-  Color3B m_realColor;
-  Color3B m_displayedColor;
   bool m_cascadeOpacity = false;
   bool m_cascadeColor = false;
 
   Node* m_parent = nullptr;
-  std::vector<Node*> m_children;
-  bool m_reorderDirty = false;
-  int m_localZOrder = 0;
   uint64_t m_orderOfArrival = 0;
   int m_tag = INVALID_TAG;
   std::string m_name;

@@ -124,6 +124,9 @@ class Texture2D : public Ref {
   void releaseHandle();
   void applyParameters();
 
+  // Each draw asks for the handle and the size: next to each other, one line of the cache.
+  TextureHandle m_handle = kNoTexture;
+  Renderer* m_owner = nullptr;  // the renderer m_handle belongs to
   int m_pixelsWide = 0;
   int m_pixelsHigh = 0;
   float m_contentScale = 1.0f;
@@ -136,8 +139,6 @@ class Texture2D : public Ref {
   Image m_pixels;  // kept only while no source can make them again
   PixelSource m_source;
   std::future<Image> m_pending;  // pixels being made by prefetchPixels
-  TextureHandle m_handle = kNoTexture;
-  Renderer* m_owner = nullptr;  // the renderer m_handle belongs to
 };
 
 }  // namespace engine
