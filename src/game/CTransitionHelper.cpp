@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "game/CAdsLayer.h"
 #include "game/CBootScene.h"
@@ -218,12 +219,17 @@ void CTransitionHelper::SwapSheetsWhileDark(engine::Node* owner, const std::vect
     if (then) then();
     return;
   }
-  // Counted on the wall clock: the decoding takes real time, however fast frames are run.
+  // Counted on the wall clock, as the decoding takes real time however fast frames are run, and
+  // on the game's clock too: a run that steps frames faster than real time (headless, drawing
+  // off screen for a screenshot) would otherwise sit in the dark for many seconds of game time
+  // and miss what comes next; there the draw waits for the pixels instead.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                               std::chrono::duration<float>(s_fSheetWaitLimit));
+  auto held = std::make_shared<float>(0.0f);
   owner->schedule(
-      [owner, ready, then, key, giveUp](float) {
-        if (!ready() && std::chrono::steady_clock::now() < giveUp) return;
+      [owner, ready, then, key, giveUp, held](float dt) {
+        *held += dt;
+        if (!ready() && std::chrono::steady_clock::now() < giveUp && *held < s_fSheetWaitLimit) return;
         const std::function<void()> next = then;
         owner->unschedule(key);
         if (next) next();

@@ -212,3 +212,41 @@ TEST(PlayerScriptInAWindow, TheTitlesSettingsOpenAndCloseAndTheScreenshotShowsTh
 }
 
 }  // namespace
+
+namespace {
+
+// Headless, a script with a screenshot draws every frame off screen, so the round's art is
+// decoded for real at the fade's dark middle while frames run far faster than real time: the
+// round still comes up within seconds of game time and plays to the end, and the pictures are there.
+TEST(PlayerScriptHeadless, ARoundWithScreenshotsComesUpAndPlaysToTheEnd) {
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.valid());
+  Json::Value config = PackagedConfig();
+  PointAt(config, "http://127.0.0.1:1/");
+  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+  hftest::WriteFile(dir.file("round.hf"),
+                    "comic\n"
+                    "until ui_paket_soal_button_play.png\n"
+                    "tap ui_paket_soal_button_play.png\n"
+                    "until ui_tutorial_button_lanjut.png 10\n"
+                    "play 4\n"
+                    "screenshot " + dir.file("round.png") + "\n"
+                    "miss\n"
+                    "until ui_play_extend_button_close.png 5\n"
+                    "tap ui_play_extend_button_close.png\n"
+                    "until ui_play_complete_button_home.png 10\n"
+                    "screenshot " + dir.file("result.png") + "\n"
+                    "tap ui_play_complete_button_home.png\n"
+                    "until ui_paket_soal_button_play.png 10\n");
+  hftest::ProgramRun run = hftest::RunProgram({HF_HURUFALL, "--headless", "--data-dir", dir.file("files"), "--config",
+                                               dir.file("config.json"), "--script", dir.file("round.hf")},
+                                              "", dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"round.png", "result.png"}) {
+    const std::string png = hftest::ReadFile(dir.file(name));
+    ASSERT_GT(png.size(), 10000u) << name << " is missing or blank";
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0) << name;
+  }
+}
+
+}  // namespace
