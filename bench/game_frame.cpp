@@ -277,20 +277,27 @@ bool SkipWithoutRenderer(benchmark::State& state, bool software) {
   return false;
 }
 
+// Launches to the title screen through the comic and lets its entrance finish; false (the
+// benchmark skipped) when the title was not reached.
+bool ReachSettledTitle(benchmark::State& state, GameSession& game) {
+  CAutoplayBot bot(1, 0);
+  if (!game.launched() ||
+      !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
+    state.SkipWithError("the title screen was not reached");
+    return false;
+  }
+  // The entrance finishes without the bot, which would start a round.
+  for (int i = 0; i < 120; ++i) game.Step(nullptr);
+  return true;
+}
+
 // The title screen, idle, after the comic was tapped through.
 void BM_TitleFrame(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   const bool software = mode != K_RENDER_HEADLESS;
   if (SkipWithoutRenderer(state, software)) return;
   GameSession game(mode);
-  CAutoplayBot bot(1, 0);
-  if (!game.launched() ||
-      !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
-    state.SkipWithError("the title screen was not reached");
-    return;
-  }
-  // Let the screen's entrance finish without the bot, which would start a round.
-  for (int i = 0; i < 120; ++i) game.Step(nullptr);
+  if (!ReachSettledTitle(state, game)) return;
   const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     game.Step(nullptr);
@@ -341,13 +348,7 @@ void BM_TitleFrameColdCaches(benchmark::State& state) {
   const bool software = mode != K_RENDER_HEADLESS;
   if (SkipWithoutRenderer(state, software)) return;
   GameSession game(mode);
-  CAutoplayBot bot(1, 0);
-  if (!game.launched() ||
-      !game.AdvanceUntil(&bot, [&] { return bot.GetPhase() == CAutoplayBot::EPhase::Title; }, 30.0f)) {
-    state.SkipWithError("the title screen was not reached");
-    return;
-  }
-  for (int i = 0; i < 120; ++i) game.Step(nullptr);
+  if (!ReachSettledTitle(state, game)) return;
   std::vector<uint64_t> flood(64u << 20 >> 3);
   uint64_t seed = 1;
   for (auto _ : state) {
