@@ -60,6 +60,14 @@ std::string directoryOf(const std::string& path) {
 
 // How far right and down the sheet's frames reach on its texture, plus a margin for the texels a
 // filtered edge samples: the rest of the texture is never drawn.
+// Where a frame's far edge lands, in whole texels: a sheet file may give any number, and one past
+// what an int holds (or no number at all) must not make the conversion undefined.
+int reachOf(float edge) {
+  constexpr float kFar = 1e9f;  // far past any texture: the caller keeps to the texture's size
+  if (!(edge > 0.0f)) return 0;
+  return edge >= kFar ? static_cast<int>(kFar) : static_cast<int>(std::ceil(edge));
+}
+
 void usedExtent(const ValueMap& sheet, int& width, int& height) {
   width = height = 0;
   auto framesIt = sheet.find("frames");
@@ -75,8 +83,8 @@ void usedExtent(const ValueMap& sheet, int& width, int& height) {
     const bool rotated = r != f.end() && r->second.asBool();
     const float coverW = rotated ? rect.size.height : rect.size.width;
     const float coverH = rotated ? rect.size.width : rect.size.height;
-    width = std::max(width, static_cast<int>(std::ceil(rect.origin.x + coverW)) + kMargin);
-    height = std::max(height, static_cast<int>(std::ceil(rect.origin.y + coverH)) + kMargin);
+    width = std::max(width, reachOf(rect.origin.x + coverW) + kMargin);
+    height = std::max(height, reachOf(rect.origin.y + coverH) + kMargin);
   }
 }
 
