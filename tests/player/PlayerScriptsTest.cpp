@@ -75,6 +75,13 @@ void PointAt(Json::Value& config, const std::string& base) {
   config["graph_api_url"] = base + "graph/";
 }
 
+// The packaged config pointed at BASE, written as DIR's config.json (what --config is given).
+void WriteConfigPointingAt(const ScopedTempDir& dir, const std::string& base) {
+  Json::Value config = PackagedConfig();
+  PointAt(config, base);
+  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+}
+
 // The record as hftool prints it, with KEY's value as its next line's text.
 std::string SavedValue(const std::string& shown, const std::string& key) {
   const size_t at = shown.find("<key>" + key + "</key>");
@@ -100,15 +107,11 @@ TEST_P(PlayerScript, EveryStepHolds) {
   ScopedTempDir dir;
   ASSERT_TRUE(dir.valid());
   DevServerProcess server;
-  Json::Value config = PackagedConfig();
   if (d.devserver) {
     server.setStderrFile(dir.file("devserver.log"));
     ASSERT_TRUE(server.start()) << server.lastError();
-    PointAt(config, server.baseUrl());
-  } else {
-    PointAt(config, "http://127.0.0.1:1/");
   }
-  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+  WriteConfigPointingAt(dir, d.devserver ? server.baseUrl() : "http://127.0.0.1:1/");
 
   const std::string data = dir.file("files");
   hftest::ProgramRun run = hftest::RunProgram(
@@ -184,9 +187,7 @@ TEST(PlayerScriptInAWindow, TheTitlesSettingsOpenAndCloseAndTheScreenshotShowsTh
   if (!server.running()) GTEST_SKIP() << server.error();
   ScopedTempDir dir;
   ASSERT_TRUE(dir.valid());
-  Json::Value config = PackagedConfig();
-  PointAt(config, "http://127.0.0.1:1/");
-  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+  WriteConfigPointingAt(dir, "http://127.0.0.1:1/");
   hftest::WriteFile(dir.file("window.hf"),
                     "comic\n"
                     "until ui_paket_soal_button_play.png\n"
@@ -221,9 +222,7 @@ namespace {
 TEST(PlayerScriptHeadless, ARoundWithScreenshotsComesUpAndPlaysToTheEnd) {
   ScopedTempDir dir;
   ASSERT_TRUE(dir.valid());
-  Json::Value config = PackagedConfig();
-  PointAt(config, "http://127.0.0.1:1/");
-  hftest::WriteFile(dir.file("config.json"), Json::writeString(Json::StreamWriterBuilder(), config));
+  WriteConfigPointingAt(dir, "http://127.0.0.1:1/");
   hftest::WriteFile(dir.file("round.hf"),
                     "comic\n"
                     "until ui_paket_soal_button_play.png\n"
