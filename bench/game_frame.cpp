@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/CAutoplayBot.h"
 #include "app/CGameApplication.h"
@@ -361,6 +362,26 @@ void BM_TitleFrameColdCaches(benchmark::State& state) {
   state.SetLabel(RenderModeLabel(mode));
 }
 BENCHMARK(BM_TitleFrameColdCaches)->ArgName("software")->DenseRange(0, K_RENDER_SOFTWARE)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// The same frames after a real sleep of one frame's length each, as the window's loop sleeps:
+// what a sleep leaves of the caches, the TLB and the kernel's paths depends on the machine (on a
+// virtual one, other guests run meanwhile) and no buffer written over stands in for it. Each
+// frame is timed in CPU time of the whole process, the sleep not included.
+void BM_TitleFrameAfterSleep(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const bool software = mode != K_RENDER_HEADLESS;
+  if (SkipWithoutRenderer(state, software)) return;
+  GameSession game(mode);
+  if (!ReachSettledTitle(state, game)) return;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    const double before = ProcessCpuSeconds();
+    StepColdFrame(game);
+    state.SetIterationTime(ProcessCpuSeconds() - before);
+  }
+  state.SetLabel(RenderModeLabel(mode));
+}
+BENCHMARK(BM_TitleFrameAfterSleep)->ArgName("software")->DenseRange(0, K_RENDER_SOFTWARE)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Plays a round so that the board stays busy, through the game's own paths only: before each
 // frame it picks the kind of the next row the way the challenge timer and the special countdowns
