@@ -45,18 +45,15 @@ void WindowEventWait::sleep(double seconds) {
   if (seconds <= 0) return;
 #if HF_HAVE_X11_SHM
   if (m_fd >= 0 && !m_readable) {
-    const double start = monotonicSeconds();
     timespec timeout;
     timeout.tv_sec = static_cast<time_t>(seconds);
     timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
     pollfd connection{m_fd, POLLIN, 0};
     const int ready = ppoll(&connection, 1, &timeout, nullptr);
     m_looked = true;
-    if (ready > 0 || (ready < 0 && errno == EINTR)) {
-      // Input (or a window change, or a signal) came: it is pumped when the frame is due, not now.
-      m_readable = true;
-      sleepFor(seconds - (monotonicSeconds() - start));
-    }
+    // Input (or a window change, or a signal) came: it is pumped when the frame is due, not now;
+    // the caller sleeps the rest, without looking.
+    if (ready > 0 || (ready < 0 && errno == EINTR)) m_readable = true;
     return;
   }
 #endif

@@ -21,8 +21,8 @@ class WindowEventWait {
   // Headless (null window) or off X11: a plain sleep, and a pump after each.
   explicit WindowEventWait(SDL_Window* window);
 
-  // Sleeps `seconds` (to the microsecond). Wakes at most once before that, when the server
-  // sends something, and then sleeps the rest without looking.
+  // Sleeps `seconds` (to the microsecond), or less when the server sends something; after that,
+  // until the next pump, it sleeps the whole time asked without looking.
   void sleep(double seconds);
   // Whether SDL's events should be pumped now, asked once before each frame: the server sent
   // something since the last pump or a signal came, events are already read and queued, or the
