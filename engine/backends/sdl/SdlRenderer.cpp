@@ -508,11 +508,13 @@ void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(screenSurface(), true);
   m_retired.clear();
-  const auto showStart = std::chrono::steady_clock::now();
+  const auto showStart = m_timingShow ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
   if (m_renderer != nullptr && m_presenting) presentThroughRenderer();
-  m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
+  if (m_timingShow) {
+    m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
+  }
   finishFrameStatistics();
 }
 

@@ -83,7 +83,9 @@ class SdlRenderer : public Renderer {
   // pixel), not into a buffer of the renderer's own first.
   bool drawsIntoWindowImage() const { return m_screenInImage; }
   // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
-  // the window), apart from drawing it; 0 offscreen.
+  // the window), apart from drawing it; 0 offscreen, and unless timed (two clock reads a frame
+  // that the game itself has no use for).
+  void setTimingShow(bool timing) { m_timingShow = timing; }
   double getLastShowSeconds() const { return m_lastShowSeconds; }
   // The colour of the bars beside a frame that does not fill the window.
   void setBarColour(uint8_t r, uint8_t g, uint8_t b);
@@ -188,6 +190,7 @@ class SdlRenderer : public Renderer {
   std::vector<RasterClip> m_windowAreas, m_shownAreas;  // the same, kept for their memory
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
+  bool m_timingShow = false;
   Bitmap m_screen;  // its pixels are in the shared image instead while m_screenInImage
   bool m_screenInImage = false;
   // Red and blue are traded in every pixel the renderer keeps: the window's layout (BGRX in
