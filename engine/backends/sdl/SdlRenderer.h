@@ -124,6 +124,15 @@ class SdlRenderer : public Renderer {
     uint32_t version = 0;
     RasterClip texels;
     RasterClip opaque;
+    // The last quad drawn from it (its rectangle and texture coordinates, and the pixels the clip
+    // left of it) and the part of the screen it was found to cover.
+    struct LastAnswer {
+      float asked[8] = {};
+      RasterClip within;
+      RasterClip area;
+      bool opaque = false;
+      bool valid = false;
+    } last;
   };
   struct Bitmap {
     int width = 0;
@@ -164,6 +173,11 @@ class SdlRenderer : public Renderer {
   // a part inside); `area` is then the pixels it surely covers with them.
   bool opaqueQuadArea(const RasterVertex* quad, Bitmap* texture, const BlendFunc& blend, const RasterClip& clip,
                       RasterClip& area);
+  // Its last step: of the pixels in `area`, those whose samples all fall among the opaque
+  // `texels` (texelU and texelV map pixel coordinates to texel ones); false when too few.
+  template <typename TexelU, typename TexelV>
+  static bool decideOpaqueArea(const RasterClip& texels, int x0, int y0, int x1, int y1, const TexelU& texelU,
+                               const TexelV& texelV, RasterClip& area);
 
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
   std::unique_ptr<X11ShmPresenter> m_shm;  // the window's framebuffer on X11, else SDL's surface
