@@ -5,6 +5,15 @@
 
 namespace engine {
 
+// The command a node fills and submits when it draws one, shared by all of them (the renderer
+// copies what it keeps). Its vertices go to the same few lines of memory each time, where a
+// command of each node's own would bring its vertices and indices, two more blocks of the heap
+// that an idle frame finds cold, back into the cache for every node drawn.
+inline RenderCommand& sharedDrawCommand() {
+  static RenderCommand command;
+  return command;
+}
+
 // Sets the command's kind, node, depth, transform, node colour, blend and texture, and empties
 // its geometry.
 inline void beginDrawCommand(RenderCommand& command, const Node* node, RenderCommandType type,

@@ -191,10 +191,11 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform) {
     vertex.texCoords = Tex2F{u, v};
     return vertex;
   };
-  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, BlendFunc::ALPHA_PREMULTIPLIED, handle);
-  m_command.addQuad(corner(box.getMinX(), box.getMinY(), 0, 1), corner(box.getMaxX(), box.getMinY(), 1, 1),
+  RenderCommand& command = sharedDrawCommand();
+  beginDrawCommand(command, this, RenderCommandType::Quads, transform, BlendFunc::ALPHA_PREMULTIPLIED, handle);
+  command.addQuad(corner(box.getMinX(), box.getMinY(), 0, 1), corner(box.getMaxX(), box.getMinY(), 1, 1),
                     corner(box.getMinX(), box.getMaxY(), 0, 0), corner(box.getMaxX(), box.getMaxY(), 1, 0));
-  renderer->submit(m_command);
+  renderer->submit(command);
 }
 
 }  // namespace engine

@@ -103,7 +103,6 @@ class Label : public Node {
   RefPtr<Texture2D> m_texture;
   Vec2 m_textureBoxOrigin;  // where the content box's top-left corner is in the texture (pixels)
   bool m_textureDirty = true;
-  RenderCommand m_command;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/platform/Director.h"
+#include "engine/scene/DrawCommand.h"
 
 namespace engine {
 
@@ -44,22 +45,16 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {
   const Size& size = getContentSize();
   if (size.width <= 0.0f || size.height <= 0.0f) return;
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
-  m_command.type = RenderCommandType::Quads;
-  m_command.node = this;
-  m_command.globalZOrder = getGlobalZOrder();
-  m_command.transform = transform;
-  m_command.color = color;
-  m_command.blend = m_blend;
-  m_command.texture = kNoTexture;
-  m_command.clearGeometry();
+  RenderCommand& command = sharedDrawCommand();
+  beginDrawCommand(command, this, RenderCommandType::Quads, transform, m_blend, kNoTexture);
   auto corner = [&](float x, float y) {
     Vertex v;
     v.position = transform.apply(Vec2(x, y));
     v.color = color;
     return v;
   };
-  m_command.addQuad(corner(0, 0), corner(size.width, 0), corner(0, size.height), corner(size.width, size.height));
-  renderer->submit(m_command);
+  command.addQuad(corner(0, 0), corner(size.width, 0), corner(0, size.height), corner(size.width, size.height));
+  renderer->submit(command);
 }
 
 }  // namespace engine

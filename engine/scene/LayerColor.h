@@ -30,7 +30,6 @@ class LayerColor : public Layer {
 
  private:
   BlendFunc m_blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-  RenderCommand m_command;
 };
 
 }  // namespace engine

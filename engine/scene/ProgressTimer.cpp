@@ -94,9 +94,10 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform) {
   Vertex tl = lerpVertex(full, s(x0), t(y1)), tr = lerpVertex(full, s(x1), t(y1));
   bl.color = br.color = tl.color = tr.color = color;
 
-  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_sprite->getBlendFunc(), m_sprite->getTexture()->getHandle());
-  m_command.addQuad(bl, br, tl, tr);
-  renderer->submit(m_command);
+  RenderCommand& command = sharedDrawCommand();
+  beginDrawCommand(command, this, RenderCommandType::Quads, transform, m_sprite->getBlendFunc(), m_sprite->getTexture()->getHandle());
+  command.addQuad(bl, br, tl, tr);
+  renderer->submit(command);
 }
 
 }  // namespace engine

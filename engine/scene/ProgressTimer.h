@@ -45,7 +45,6 @@ class ProgressTimer : public Node {
   Vec2 m_midpoint{0.5f, 0.5f};
   Vec2 m_barChangeRate{1.0f, 1.0f};
   float m_percentage = 0.0f;
-  RenderCommand m_command;
 };
 
 }  // namespace engine

@@ -123,7 +123,8 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
   std::vector<Slice> slices = computeSlices();
   if (slices.empty()) return;
   Color4B color = Sprite::vertexColorOf(this, m_opacityModifyRGB);
-  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend, m_frame->getTexture()->getHandle());
+  RenderCommand& command = sharedDrawCommand();
+  beginDrawCommand(command, this, RenderCommandType::Quads, transform, m_blend, m_frame->getTexture()->getHandle());
   for (const Slice& slice : slices) {
     QuadUVs uv = m_frame->uvsForRegion(slice.source);
     const Rect& d = slice.destination;
@@ -134,10 +135,10 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
       v.texCoords = t;
       return v;
     };
-    m_command.addQuad(corner(d.getMinX(), d.getMinY(), uv.bl), corner(d.getMaxX(), d.getMinY(), uv.br),
+    command.addQuad(corner(d.getMinX(), d.getMinY(), uv.bl), corner(d.getMaxX(), d.getMinY(), uv.br),
                       corner(d.getMinX(), d.getMaxY(), uv.tl), corner(d.getMaxX(), d.getMaxY(), uv.tr));
   }
-  renderer->submit(m_command);
+  renderer->submit(command);
 }
 
 }  // namespace engine

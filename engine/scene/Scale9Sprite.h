@@ -68,7 +68,6 @@ class Scale9Sprite : public Node {
   BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;
   bool m_blendChosen = false;
   bool m_opacityModifyRGB = true;
-  RenderCommand m_command;
 };
 
 }  // namespace engine

@@ -212,10 +212,11 @@ Quad Sprite::computeQuad(const AffineTransform& transform) const {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
   if (m_batchNode != nullptr || !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;
-  beginDrawCommand(m_command, this, RenderCommandType::Quads, transform, m_blend, m_texture->getHandle());
+  RenderCommand& command = sharedDrawCommand();
+  beginDrawCommand(command, this, RenderCommandType::Quads, transform, m_blend, m_texture->getHandle());
   Quad q = computeQuad(transform);
-  m_command.addQuad(q.bl, q.br, q.tl, q.tr);
-  renderer->submit(m_command);
+  command.addQuad(q.bl, q.br, q.tl, q.tr);
+  renderer->submit(command);
 }
 
 }  // namespace engine

@@ -117,7 +117,6 @@ class Sprite : public Node, public AnimationFrameTarget {
   bool m_opacityModifyRGB = true;
   mutable RefPtr<SpriteFrame> m_spriteFrame;
   SpriteBatchNode* m_batchNode = nullptr;  // not retained: it is our ancestor
-  RenderCommand m_command;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // repeating textures and render targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -265,6 +266,44 @@ TEST(SdlRendererTest, AlphaOnlyAndRgbTexturesBecomeRgba) {
   Picture p = screen(*r);
   expectColor(p.at(0, 0), 255, 0, 255, "alpha-only texture takes the vertex colour");
   expectColor(p.at(1, 0), 10, 200, 30, "rgb texture is opaque");
+}
+
+TEST(SdlRendererTest, HandlesOfDestroyedTexturesNameNothingAndAreNotGivenAgain) {
+  // Labels change their text all the time: each time one texture goes and another comes. A
+  // handle that once named a texture must not name a later one (the tiles' record of what they
+  // drew knows textures by handle), and must not reach the texture in its old slot.
+  auto r = SdlRenderer::createOffscreen(2, 1);
+  ASSERT_NE(r, nullptr);
+  const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+  const TextureHandle kept = r->createTexture(1, 1, PixelFormat::RGBA8888, blue);
+  std::vector<TextureHandle> given;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const TextureHandle t = r->createTexture(1, 1, PixelFormat::RGBA8888, red);
+    ASSERT_NE(t, kNoTexture);
+    given.push_back(t);
+    if (i % 3 != 0) r->destroyTexture(t);  // a third stay
+  }
+  EXPECT_EQ(r->getTextureCount(), 1u + (5000 + 2) / 3);
+  std::vector<TextureHandle> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a handle was given twice";
+  for (size_t i = 0; i < given.size(); ++i) {
+    EXPECT_EQ(r->readPixels(given[i], rgba, w, h), i % 3 == 0) << "texture " << i;
+    EXPECT_EQ(r->updateTexture(given[i], 0, 0, 1, 1, blue), i % 3 == 0) << "texture " << i;
+  }
+  r->destroyTexture(given.front());
+  r->destroyTexture(given.front());  // twice: nothing happens
+  EXPECT_FALSE(r->readPixels(given.front(), rgba, w, h));
+  // A command naming a gone texture draws nothing; the one kept all along still draws.
+  r->beginFrame(Color4F(0, 0, 0, 1));
+  r->submit(quad(0, 0, 1, 1, Color4B(255, 255, 255, 255), given[1]));
+  r->submit(quad(1, 0, 2, 1, Color4B(255, 255, 255, 255), kept));
+  r->endFrame();
+  Picture p = screen(*r);
+  expectColor(p.at(0, 0), 0, 0, 0, "a gone texture draws nothing");
+  expectColor(p.at(1, 0), 0, 0, 255, "the kept texture");
 }
 
 }  // namespace

@@ -498,7 +498,7 @@ int SdlRenderer::getTileCount() const { return m_screenQueue->lastTileCount(); }
 int SdlRenderer::getLastTilesFromKeptLayers() const { return m_screenQueue->lastTilesFromKeptLayers(); }
 size_t SdlRenderer::getTexturePixelBytes() const {
   size_t bytes = 0;
-  for (const auto& entry : m_textures) bytes += entry.second->rgba.size();
+  for (const TextureSlot& slot : m_textures) bytes += slot.bitmap.rgba.size();
   return bytes;
 }
 void SdlRenderer::setKeptLayerBudget(size_t bytes) { m_screenQueue->setKeptLayerBudget(bytes); }
@@ -552,7 +552,7 @@ void SdlRenderer::draw(const RenderCommand& command) {
   if (command.vertices.empty()) return;
   // A catch-up step of the desktop loop is never shown: its screen needs no pixels.
   if (skipsThisFrame() && m_activeTarget == kNoTexture) return;
-  const Bitmap* tex = command.texture != kNoTexture ? find(command.texture) : nullptr;
+  Bitmap* tex = command.texture != kNoTexture ? find(command.texture) : nullptr;
   if (command.texture != kNoTexture && (tex == nullptr || command.texture == m_activeTarget)) {
     warnOnce("a command names a texture this renderer does not have (or the open target)");
     return;
@@ -615,7 +615,7 @@ void SdlRenderer::draw(const RenderCommand& command) {
     triangle(first, first + 1, first + 2);
     triangle(first + 2, first + 1, first + 3);
     RasterClip opaque;
-    if (toScreen && m_skipHidden && opaqueQuadArea(&m_points[first], tex, command.texture, command.blend, clip, opaque)) {
+    if (toScreen && m_skipHidden && opaqueQuadArea(&m_points[first], tex, command.blend, clip, opaque)) {
       m_screenQueue->markLastPairOpaque(opaque);
     }
   };
@@ -639,8 +639,8 @@ void SdlRenderer::draw(const RenderCommand& command) {
   countDraw(count);
 }
 
-bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, TextureHandle handle, const BlendFunc& blend,
-                                 const RasterClip& clip, RasterClip& area) {
+bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, Bitmap* tex, const BlendFunc& blend, const RasterClip& clip,
+                                 RasterClip& area) {
   const bool overOrReplace = (blend.src == 1 && (blend.dst == 771 || blend.dst == 0)) || (blend.src == 770 && blend.dst == 771);
   if (!overOrReplace) return false;
   for (int i = 0; i < 4; ++i) {
@@ -705,14 +705,25 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
                          std::min(tex->width, static_cast<int>(std::ceil(std::max(uLeft, uRight) * tex->width))),
                          std::min(tex->height, static_cast<int>(std::ceil(std::max(vTop, vBottom) * tex->height)))};
   if (frame.x0 >= frame.x1 || frame.y0 >= frame.y1) return false;
-  const OpaqueRegionKey key{handle, tex->version, frame.x0, frame.y0, frame.x1, frame.y1};
-  auto known = m_opaqueRegions.find(key);
-  if (known == m_opaqueRegions.end()) {
-    // Old textures' answers are never asked again; keep the table small.
-    if (m_opaqueRegions.size() >= 4096) m_opaqueRegions.clear();
-    known = m_opaqueRegions.emplace(key, largestOpaqueRect(*tex, frame)).first;
+  std::vector<OpaqueRegion>& known = tex->opaqueRegions;
+  const OpaqueRegion* region = nullptr;
+  for (const OpaqueRegion& r : known) {
+    if (r.version == tex->version && r.texels.x0 == frame.x0 && r.texels.y0 == frame.y0 && r.texels.x1 == frame.x1 &&
+        r.texels.y1 == frame.y1) {
+      region = &r;
+      break;
+    }
   }
-  const RasterClip& texels = known->second;
+  if (region == nullptr) {
+    // Answers for pixels since overwritten are never asked again; a texture drawn from in
+    // endlessly many ways (a rectangle scrolled across it) starts its list again.
+    known.erase(std::remove_if(known.begin(), known.end(), [&](const OpaqueRegion& r) { return r.version != tex->version; }),
+                known.end());
+    if (known.size() >= 64) known.clear();
+    known.push_back(OpaqueRegion{tex->version, frame, largestOpaqueRect(*tex, frame)});
+    region = &known.back();
+  }
+  const RasterClip& texels = region->opaque;
   if (texels.x0 >= texels.x1 || texels.y0 >= texels.y1) return false;
   // Every texel its pixels sample is opaque.
   if (texels.x0 <= x0 && texels.y0 <= y0 && texels.x1 > x1 && texels.y1 > y1) return true;
@@ -757,18 +768,32 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, const Bitmap* tex, Textu
 
 // --- textures ----------------------------------------------------------------------------------
 
-size_t SdlRenderer::OpaqueRegionKeyHash::operator()(const OpaqueRegionKey& key) const {
-  uint64_t h = static_cast<uint64_t>(std::get<0>(key)) << 32 | std::get<1>(key);
-  for (int part : {std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)}) {
-    h = (h ^ static_cast<uint32_t>(part)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  return static_cast<size_t>(h);
+SdlRenderer::Bitmap* SdlRenderer::find(TextureHandle texture) {
+  const size_t slot = texture & kSlotMask;
+  if (texture == kNoTexture || slot >= m_textures.size() || m_textures[slot].handle != texture) return nullptr;
+  return &m_textures[slot].bitmap;
 }
 
-SdlRenderer::Bitmap* SdlRenderer::find(TextureHandle texture) {
-  auto it = m_textures.find(texture);
-  return it == m_textures.end() ? nullptr : it->second.get();
+TextureHandle SdlRenderer::addTexture(Bitmap&& bitmap) {
+  uint32_t slot = 0;
+  if (m_freeSlots.size() >= kSlotReuseAfter) {
+    slot = m_freeSlots.front();
+    m_freeSlots.pop_front();
+  } else {
+    if (m_textures.empty()) m_textures.emplace_back();  // slot 0 stays free
+    if (m_textures.size() > kSlotMask) {
+      engine::log("SdlRenderer: too many textures at once (%zu)", m_liveTextures);
+      return kNoTexture;
+    }
+    slot = static_cast<uint32_t>(m_textures.size());
+    m_textures.emplace_back();
+  }
+  TextureSlot& entry = m_textures[slot];
+  // The slot's count of reuses above its number (never kNoTexture: the slot is not 0).
+  entry.handle = (entry.handle & ~kSlotMask) | slot;
+  entry.bitmap = std::move(bitmap);
+  ++m_liveTextures;
+  return entry.handle;
 }
 
 TextureHandle SdlRenderer::createTexture(int width, int height, PixelFormat format, const void* pixels) {
@@ -776,13 +801,11 @@ TextureHandle SdlRenderer::createTexture(int width, int height, PixelFormat form
     engine::log("SdlRenderer: bad texture size %dx%d", width, height);
     return kNoTexture;
   }
-  std::unique_ptr<Bitmap> bitmap(new Bitmap());
-  bitmap->width = width;
-  bitmap->height = height;
-  bitmap->rgba = toRgba(width, height, format, pixels, m_bgra);
-  const TextureHandle handle = m_nextTexture++;
-  m_textures[handle] = std::move(bitmap);
-  return handle;
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.rgba = toRgba(width, height, format, pixels, m_bgra);
+  return addTexture(std::move(bitmap));
 }
 
 TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8_t>&& rgba) {
@@ -791,17 +814,15 @@ TextureHandle SdlRenderer::adoptTexture(int width, int height, std::vector<uint8
     engine::log("SdlRenderer: bad texture %dx%d from %zu bytes", width, height, rgba.size());
     return kNoTexture;
   }
-  std::unique_ptr<Bitmap> bitmap(new Bitmap());
-  bitmap->width = width;
-  bitmap->height = height;
-  bitmap->rgba = std::move(rgba);
-  toOwnOrder(bitmap->rgba.data(), bitmap->rgba.size() / 4);
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.rgba = std::move(rgba);
+  toOwnOrder(bitmap.rgba.data(), bitmap.rgba.size() / 4);
   // A sheet's see-through margins and gaps are pages of zeros, only read from here on (a texture
   // written again takes its pages back as it is written).
-  ReturnZeroPagesToTheSystem(bitmap->rgba.data(), bitmap->rgba.size());
-  const TextureHandle handle = m_nextTexture++;
-  m_textures[handle] = std::move(bitmap);
-  return handle;
+  ReturnZeroPagesToTheSystem(bitmap.rgba.data(), bitmap.rgba.size());
+  return addTexture(std::move(bitmap));
 }
 
 bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, int height, const void* pixels) {
@@ -828,12 +849,17 @@ bool SdlRenderer::updateTexture(TextureHandle texture, int x, int y, int width, 
 
 void SdlRenderer::destroyTexture(TextureHandle texture) {
   if (texture == m_activeTarget) endRenderTarget();
-  auto it = m_textures.find(texture);
-  if (it == m_textures.end()) return;
+  Bitmap* bitmap = find(texture);
+  if (bitmap == nullptr) return;
   // Queued screen triangles that read it keep its pixels until they are drawn; drawing them now
   // would cost the whole frame drawn twice (a label whose text changed drops its old texture).
-  if (m_screenQueue->samples(it->second->rgba.data())) m_retired.push_back(std::move(it->second));
-  m_textures.erase(it);
+  if (m_screenQueue->samples(bitmap->rgba.data())) m_retired.push_back(std::unique_ptr<Bitmap>(new Bitmap(std::move(*bitmap))));
+  const uint32_t slot = texture & kSlotMask;
+  m_textures[slot].bitmap = Bitmap();  // its pixels go now
+  // Free, and its next handle one up in the count of reuses (which wraps after thousands).
+  m_textures[slot].handle = ((m_textures[slot].handle >> kSlotBits) + 1) << kSlotBits;
+  m_freeSlots.push_back(slot);
+  --m_liveTextures;
 }
 
 void SdlRenderer::setTextureParameters(TextureHandle texture, const TextureParameters& params) {

@@ -7,10 +7,9 @@
 // SDL's own software geometry could not be used for this: it accepts no custom blend modes, no
 // texture coordinates outside 0..1, snaps vertices to whole pixels and maps textures wrongly on
 // thin triangles.
+#include <deque>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/backends/sdl/FrameScaler.h"
@@ -108,7 +107,7 @@ class SdlRenderer : public Renderer {
   void setKeptLayerBudget(size_t bytes);
   size_t getKeptLayerBytes() const;
 
-  size_t getTextureCount() const { return m_textures.size(); }
+  size_t getTextureCount() const { return m_liveTextures; }
   // The bytes of every texture's pixels held here (the screen's own buffer not counted).
   size_t getTexturePixelBytes() const;
   // Whether endFrame shows the frame in the window (catch-up steps of the desktop loop draw
@@ -117,12 +116,22 @@ class SdlRenderer : public Renderer {
   // The window lost what it showed (uncovered, restored): the next frame is shown whole.
   void showWholeFrameNext() { m_showWholeFrame = true; }
 
+  // Of a rectangle of a texture's texels (x1/y1 exclusive), the largest opaque rectangle within it
+  // (empty: none), as it was at `version`.
+  struct OpaqueRegion {
+    uint32_t version = 0;
+    RasterClip texels;
+    RasterClip opaque;
+  };
   struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // rows top first, in the renderer's channel order (see m_bgra)
     TextureParameters params;
     uint32_t version = 0;  // counts changes to the pixels
+    // The rectangles opaqueQuadArea looked at, kept with the texture: a few per texture (the
+    // frames of a sheet that are drawn large), and no table to look them up in.
+    std::vector<OpaqueRegion> opaqueRegions;
   };
 
  private:
@@ -151,8 +160,8 @@ class SdlRenderer : public Renderer {
   void presentThroughRenderer();
   // Whether four vertices of a quad paint an upright rectangle with opaque pixels (all of it, or
   // a part inside); `area` is then the pixels it surely covers with them.
-  bool opaqueQuadArea(const RasterVertex* quad, const Bitmap* texture, TextureHandle handle, const BlendFunc& blend,
-                      const RasterClip& clip, RasterClip& area);
+  bool opaqueQuadArea(const RasterVertex* quad, Bitmap* texture, const BlendFunc& blend, const RasterClip& clip,
+                      RasterClip& area);
 
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
   std::unique_ptr<X11ShmPresenter> m_shm;  // the window's framebuffer on X11, else SDL's surface
@@ -175,25 +184,32 @@ class SdlRenderer : public Renderer {
   bool m_skipHidden = true;
   bool m_partialFrame = false;            // this frame was flushed early at least once
   bool m_showWholeFrame = true;           // the window's copy is stale (first frame, exposed)
-  // Texel rectangles of textures (handle, version, x0, y0, x1, y1) and the largest opaque
-  // rectangle of texels in each (empty: none).
-  using OpaqueRegionKey = std::tuple<TextureHandle, uint32_t, int, int, int, int>;
-  struct OpaqueRegionKeyHash {
-    size_t operator()(const OpaqueRegionKey& key) const;
-  };
-  // Hashed rather than sorted, as the textures below: every command of every frame looks one up,
-  // and an idle frame's lookups walking a tree that is no longer in any cache cost more than the
-  // rest of submitting.
-  std::unordered_map<OpaqueRegionKey, RasterClip, OpaqueRegionKeyHash> m_opaqueRegions;
   std::vector<RasterVertex> m_points;  // one command's vertices in output pixels
   bool m_presenting = true;
   float m_sceneWidth = 0.0f;
   float m_sceneHeight = 0.0f;
 
-  std::unordered_map<TextureHandle, std::unique_ptr<Bitmap>> m_textures;
+  // Textures by slot, the slot in a handle's low bits: every command of every frame finds its
+  // texture, and an idle frame's lookups through a hash table's buckets and nodes, none of them
+  // still in the cache, cost more than the rest of submitting. A slot given up is taken again by
+  // a later texture under a new handle (its high bits count the slot's reuses), so a handle of a
+  // texture that is gone finds nothing. Slots wait in line for kSlotReuseAfter others before
+  // they are taken again, so that a handle comes back only after millions of textures (what is
+  // kept per handle elsewhere, the tiles' record of what they drew, must not mistake a new
+  // texture for an old one), while a label that changes its text every frame still reuses slots.
+  static constexpr int kSlotBits = 20;
+  static constexpr TextureHandle kSlotMask = (TextureHandle(1) << kSlotBits) - 1;
+  static constexpr size_t kSlotReuseAfter = 1024;
+  struct TextureSlot {
+    TextureHandle handle = kNoTexture;  // the slot bits are 0 while the slot is free
+    Bitmap bitmap;
+  };
+  TextureHandle addTexture(Bitmap&& bitmap);
+  std::vector<TextureSlot> m_textures;  // slot 0 is never used: no handle is kNoTexture
+  std::deque<uint32_t> m_freeSlots;     // oldest first
+  size_t m_liveTextures = 0;
   // Textures destroyed while queued screen triangles still read them, freed once those are drawn.
   std::vector<std::unique_ptr<Bitmap>> m_retired;
-  TextureHandle m_nextTexture = 1;
 
   // Where world coordinates land: the current output (screen or target) in pixels and the world
   // rectangle mapped onto it.
