@@ -102,6 +102,7 @@ void RasterQueue::beginBatch(const RasterClip& clip, const RasterTexture* textur
   batch.first = m_triangles.size();
   batch.count = 0;
   batch.rectKnown = 0;
+  batch.reachesDirty = false;
   batch.texelRect = RasterClip{0, 0, 0, 0};
   const int64_t fields[] = {clip.x0,
                             clip.y0,
@@ -291,7 +292,7 @@ bool sameRect(const RasterClip& a, const RasterClip& b) { return a.x0 == b.x0 &&
 
 void RasterQueue::drawFromTexelCopies() {
   for (Batch& batch : m_batches) {
-    if (!texelRectOf(batch)) continue;
+    if (!batch.reachesDirty || !texelRectOf(batch)) continue;
     const RasterTexture& t = batch.texture;
     for (const TexelCopy& copy : m_texelCopies) {
       if (copy.texels == nullptr || copy.identity != t.identity || copy.source != t.rgba || copy.width != t.width ||
@@ -314,7 +315,7 @@ void RasterQueue::keepTexelCopies() {
   constexpr size_t kMostCopies = 48;
   constexpr uint32_t kIdleFlushes = 30;
   for (Batch& batch : m_batches) {
-    if (!batch.textured) continue;
+    if (!batch.textured || !batch.reachesDirty) continue;
     // Drawn at all: a triangle of it was set up for a tile.
     bool drawn = false;
     for (size_t t = batch.first; t < batch.first + batch.count && !drawn; ++t) {
@@ -627,7 +628,7 @@ void RasterQueue::buildEntries() {
     columnHigh = std::max(columnHigh, tile % m_columns);
   }
   for (size_t b = 0; b < m_batches.size(); ++b) {
-    const Batch& batch = m_batches[b];
+    Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
       const int row0 = std::max(info.row0, rowLow), row1 = std::min(info.row1, rowHigh);
@@ -642,6 +643,7 @@ void RasterQueue::buildEntries() {
           if (!reachKnown) {
             reach = reachOf(t);
             reachKnown = true;
+            batch.reachesDirty = true;
           }
           m_entries[fill[tile]++] = TileEntry{info.hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
         }

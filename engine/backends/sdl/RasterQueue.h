@@ -101,6 +101,7 @@ class RasterQueue {
     // -1 none worth copying.
     int8_t rectKnown;
     RasterClip texelRect;
+    bool reachesDirty;  // it has an entry in a tile this flush draws
   };
   struct TriangleInfo {
     int column0, column1, row0, row1;  // the tiles its bounding box touches
