@@ -163,6 +163,7 @@ class GameSession {
         renderer->setReuseUnchangedTiles(renderMode != K_RENDER_EVERY_PIXEL && renderMode != K_RENDER_ONE_THREAD);
         if (renderMode == K_RENDER_ONE_THREAD) renderer->setRasterThreads(1);
         if (renderMode == K_RENDER_TWO_THREADS) renderer->setRasterThreads(2);
+        renderer->setTimingShow(true);
         m_pcSoftware = renderer.get();
         m_pcHarness->director()->setRenderer(std::move(renderer));
       }

@@ -14,6 +14,7 @@ struct ActionManager::Entry {
   RefPtr<Node> target;
   uint64_t addedFrame = 0;
   bool removed = false;
+  bool paused = false;  // the target's paused state, as m_paused has it
 };
 
 ActionManager::ActionManager() = default;
@@ -39,12 +40,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   entry->action = action;
   entry->target = target;
   entry->addedFrame = m_frame;
+  entry->paused = paused;
   m_entries.push_back(entry);
-  if (paused) {
-    m_paused[target] = true;
-  } else {
-    m_paused.erase(target);
-  }
+  setTargetPaused(target, paused);
   action->startWithTarget(target);
 }
 
@@ -98,7 +96,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
       e->action->stop();
     }
   }
-  m_paused.erase(target);
+  setTargetPaused(target, false);
   purgeRemoved();
 }
 
@@ -112,6 +110,7 @@ void ActionManager::removeAllActions() {
   }
   m_needsPurge = true;
   m_paused.clear();
+  for (auto& e : m_entries) e->paused = false;
   purgeRemoved();
 }
 
@@ -134,9 +133,17 @@ size_t ActionManager::getNumberOfRunningActions() const {
       std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->removed; }));
 }
 
-void ActionManager::pauseTarget(Node* target) { m_paused[target] = true; }
+void ActionManager::pauseTarget(Node* target) { setTargetPaused(target, true); }
 
-void ActionManager::resumeTarget(Node* target) { m_paused.erase(target); }
+void ActionManager::resumeTarget(Node* target) { setTargetPaused(target, false); }
+
+void ActionManager::setTargetPaused(const Node* target, bool paused) {
+  const bool changed = paused ? m_paused.emplace(target, true).second : m_paused.erase(target) != 0;
+  if (!changed) return;
+  for (auto& e : m_entries) {
+    if (e->target.get() == target) e->paused = paused;
+  }
+}
 
 bool ActionManager::isTargetPaused(const Node* target) const { return m_paused.count(target) != 0; }
 
@@ -161,7 +168,7 @@ void ActionManager::update(float dt) {
   m_snapshots.insert(m_snapshots.end(), m_entries.begin(), m_entries.end());
   for (size_t i = first; i < first + count; ++i) {
     Entry* e = m_snapshots[i].get();  // the stack may grow meanwhile; the entry stays put
-    if (e->removed || e->addedFrame >= m_frame || isTargetPaused(e->target.get())) continue;
+    if (e->removed || e->addedFrame >= m_frame || e->paused) continue;
     e->action->step(dt);
     if (!e->removed && e->action->isDone()) {
       e->removed = true;

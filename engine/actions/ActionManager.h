@@ -45,6 +45,10 @@ class ActionManager {
  private:
   struct Entry;
   void purgeRemoved();
+  // The one place the target's paused state changes: the map, and the copy of it on each of the
+  // target's entries, which is what a frame reads (a lookup in the map for every action every
+  // frame is a chain of cache misses).
+  void setTargetPaused(const Node* target, bool paused);
 
   std::vector<std::shared_ptr<Entry>> m_entries;  // in the order they were started
   std::vector<std::shared_ptr<Entry>> m_snapshots;  // update()'s copies of m_entries, stacked

@@ -18,6 +18,7 @@ struct Scheduler::Timer {
   double elapsed = 0.0;
   bool useDelay = false;
   bool removed = false;
+  bool paused = false;  // the target's paused state, as m_paused has it
   uint64_t addedFrame = 0;
 
   bool forever() const { return repeat == Scheduler::REPEAT_FOREVER; }
@@ -30,6 +31,7 @@ struct Scheduler::UpdateEntry {
   int priority = 0;
   uint64_t serial = 0;
   bool removed = false;
+  bool paused = false;  // as in Timer
   uint64_t addedFrame = 0;
 };
 
@@ -55,10 +57,13 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 void Scheduler::setPaused(Ref* target, bool paused) {
-  if (paused) {
-    m_paused[target] = true;
-  } else {
-    m_paused.erase(target);
+  const bool changed = paused ? m_paused.emplace(target, true).second : m_paused.erase(target) != 0;
+  if (!changed) return;
+  for (auto& timer : m_timers) {
+    if (timer->target == target) timer->paused = paused;
+  }
+  for (auto& entry : m_updates) {
+    if (entry->target == target) entry->paused = paused;
   }
 }
 
@@ -82,6 +87,7 @@ void Scheduler::schedule(SchedulerFunc callback, Ref* target, float interval, un
   timer->useDelay = delay > 0.0f;
   timer->repeat = repeat;
   timer->addedFrame = m_frame;
+  timer->paused = paused;
   m_timers.push_back(std::move(timer));
   setPaused(target, paused);
 }
@@ -116,6 +122,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Scheduler
   entry->priority = priority;
   entry->serial = ++m_updateSerial;
   entry->addedFrame = m_frame;
+  entry->paused = paused;
   auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry,
                               [](const std::shared_ptr<UpdateEntry>& a, const std::shared_ptr<UpdateEntry>& b) {
                                 return a->priority < b->priority;
@@ -154,7 +161,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
       m_needsPurge = true;
     }
   }
-  m_paused.erase(target);
+  setPaused(target, false);
   purgeRemoved();
 }
 
@@ -163,12 +170,14 @@ void Scheduler::unscheduleAll() {
   for (auto& entry : m_updates) entry->removed = true;
   m_needsPurge = true;
   m_paused.clear();
+  for (auto& timer : m_timers) timer->paused = false;
+  for (auto& entry : m_updates) entry->paused = false;
   purgeRemoved();
 }
 
-void Scheduler::pauseTarget(Ref* target) { m_paused[target] = true; }
+void Scheduler::pauseTarget(Ref* target) { setPaused(target, true); }
 
-void Scheduler::resumeTarget(Ref* target) { m_paused.erase(target); }
+void Scheduler::resumeTarget(Ref* target) { setPaused(target, false); }
 
 bool Scheduler::isTargetPaused(Ref* target) const { return m_paused.count(target) != 0; }
 
@@ -195,7 +204,7 @@ void Scheduler::update(float dt) {
   std::vector<std::shared_ptr<UpdateEntry>>& updates = m_updateSnapshot;
   updates.assign(m_updates.begin(), m_updates.end());
   for (const auto& entry : updates) {
-    if (entry->removed || entry->addedFrame >= m_frame || isTargetPaused(entry->target)) continue;
+    if (entry->removed || entry->addedFrame >= m_frame || entry->paused) continue;
     TargetGuard guard(entry->target);
     entry->callback(dt);
   }
@@ -203,7 +212,7 @@ void Scheduler::update(float dt) {
   std::vector<std::shared_ptr<Timer>>& timers = m_timerSnapshot;
   timers.assign(m_timers.begin(), m_timers.end());
   for (const auto& timer : timers) {
-    if (timer->removed || timer->addedFrame >= m_frame || isTargetPaused(timer->target)) continue;
+    if (timer->removed || timer->addedFrame >= m_frame || timer->paused) continue;
     TargetGuard guard(timer->target);
     // A timer re-armed from inside its callback is a new timer; this one, callback and all, is
     // held by the snapshot until the frame is done with it.
@@ -219,7 +228,7 @@ void Scheduler::update(float dt) {
       if (timer->exhausted()) timer->removed = true;
       callback(static_cast<float>(timer->delay));
       // A per-frame timer has had its firing for this frame.
-      if (timer->removed || timer->interval <= 0.0 || isTargetPaused(timer->target)) continue;
+      if (timer->removed || timer->interval <= 0.0 || timer->paused) continue;
     }
 
     if (timer->interval <= 0.0) {
@@ -240,7 +249,7 @@ void Scheduler::update(float dt) {
       ++timer->timesExecuted;
       if (timer->exhausted()) timer->removed = true;
       callback(static_cast<float>(timer->interval));
-      if (isTargetPaused(timer->target)) break;
+      if (timer->paused) break;
     }
   }
 

@@ -33,6 +33,30 @@ TEST_F(ActionManagerTest, TagsFindAndStopActions) {
   EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionManagerTest, ANodePausedByAnotherNodesActionStandsStillFromThatFrame) {
+  // The first action pauses the second one's node halfway through; resumed, it goes on from
+  // where it stood. A new action started unpaused on a paused node resumes the node's others.
+  Node* mover = Node::create();
+  scene->addChild(mover);
+  Node* pauser = Node::create();
+  scene->addChild(pauser);
+  pauser->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { mover->pause(); }),
+                                      DelayTime::create(0.5f), CallFunc::create([&] { mover->resume(); })}));
+  mover->runAction(MoveBy::create(1.0f, Vec2(120, 0)));
+  h.advance(0.75f);
+  const float stood = mover->getPositionX();
+  EXPECT_NEAR(stood, 60.0f, 2.5f);
+  h.advance(0.5f);
+  EXPECT_NEAR(mover->getPositionX(), stood + 30.0f, 2.5f);
+  mover->pause();
+  h.advance(0.1f);
+  const float paused = mover->getPositionX();
+  h.director()->getActionManager()->addAction(DelayTime::create(1.0f), mover, false);
+  EXPECT_FALSE(h.director()->getActionManager()->isTargetPaused(mover));
+  h.advance(0.2f);
+  EXPECT_GT(mover->getPositionX(), paused);
+}
+
 TEST_F(ActionManagerTest, ActionsPauseWithTheirNode) {
   Node* n = Node::create();
   scene->addChild(n);

@@ -135,6 +135,33 @@ TEST_F(SchedulerTest, PausedTimersStandStillAndResumeWhereTheyWere) {
   EXPECT_EQ(fired, 1);
 }
 
+TEST_F(SchedulerTest, PausingATargetFromACallbackStopsItsOtherCallbacksInTheSameFrame) {
+  // One node's update pauses and resumes another; the other's update and timer follow at once,
+  // in the frame the change is made. A timer scheduled unpaused resumes the whole target.
+  Scheduler& scheduler = *h.director()->getScheduler();
+  Node* other = Node::create();
+  scene->addChild(other);
+  std::string calls;
+  int frame = 0;
+  scheduler.scheduleUpdate(node, -1, false, [&](float) {
+    ++frame;
+    calls += "|";
+    if (frame == 2) other->pause();
+    if (frame == 4) other->resume();
+  });
+  scheduler.scheduleUpdate(other, 0, false, [&](float) { calls += "u"; });
+  other->schedule([&](float) { calls += "t"; }, "tick");
+  for (int i = 0; i < 5; ++i) h.step();
+  EXPECT_EQ(calls, "|ut|||ut|ut");  // the first frame runs the callbacks scheduled before it
+  other->pause();
+  h.step();
+  EXPECT_EQ(calls, "|ut|||ut|ut|");
+  scheduler.schedule([&](float) { calls += "n"; }, other, 0.0f, false, "new");
+  h.step();
+  EXPECT_EQ(calls, "|ut|||ut|ut||utn");
+  EXPECT_FALSE(scheduler.isTargetPaused(other));
+}
+
 TEST_F(SchedulerTest, RemovedNodesStopTheirTimersAndAreNotKeptAlive) {
   // Removed with cleanup: the timers are gone for good, even if the node is added back.
   int fired = 0;

@@ -566,6 +566,54 @@ TEST(TiledFrameTest, AnOpaqueSpriteTurnedSeeThroughShowsWhatIsUnderIt) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+TEST(TiledFrameTest, AQuadPartlyOpaqueHidesOnlyWhatItCoversAsItIsDrawnEachFrame) {
+  // A picture opaque on its left half only, drawn in the same place frame after frame: plainly,
+  // under a clip that leaves a band of it, mirrored (its opaque half now on the right), and
+  // plainly again. Each frame shows the colour under it where it is see-through or clipped
+  // away, as frames drawn whole do.
+  std::vector<std::vector<uint8_t>> pictures[2];
+  for (int fast = 0; fast < 2; ++fast) {
+    Rig rig(fast == 1);
+    SdlRenderer& r = *rig.renderer;
+    std::vector<uint8_t> texels = gradient(64, 64, 9);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        uint8_t* p = &texels[(static_cast<size_t>(y) * 64 + x) * 4];
+        if (x < 32) {
+          p[3] = 255;
+        } else {
+          std::fill_n(p, 4, uint8_t{0});
+        }
+      }
+    }
+    const TextureHandle picture = r.createTexture(64, 64, PixelFormat::RGBA8888, texels.data());
+    const Color4B white(255, 255, 255, 255);
+    for (int f = 0; f < 4; ++f) {
+      r.beginFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+      r.submit(quad(0, 0, kWidth, kHeight, Color4B(200, 40, 90, 255), kNoTexture));
+      RenderCommand clip;
+      clip.type = RenderCommandType::PushScissor;
+      clip.scissor = Rect(0, 100, kWidth, 60);
+      if (f == 1) r.submit(clip);
+      RenderCommand c;
+      c.type = RenderCommandType::Quads;
+      c.texture = picture;
+      const float u0 = f == 2 ? 1.0f : 0.0f, u1 = 1.0f - u0;
+      c.addQuad(vertex(10, 20, white, u0, 1), vertex(190, 20, white, u1, 1), vertex(10, 280, white, u0, 0),
+                vertex(190, 280, white, u1, 0));
+      r.submit(c);
+      if (f == 1) {
+        RenderCommand pop;
+        pop.type = RenderCommandType::PopScissor;
+        r.submit(pop);
+      }
+      r.endFrame();
+      pictures[fast].push_back(rig.picture());
+    }
+  }
+  for (size_t f = 0; f < pictures[0].size(); ++f) EXPECT_EQ(pictures[0][f], pictures[1][f]) << "frame " << f;
+}
+
 TEST(TiledFrameTest, UprightSpritesShrunkUpToHalfDrawTheSameBytesOnBothPaths) {
   // Upright quads drawn at half to full size of their texels (the eight-pixel path reads those
   // from sixteen texels a row), mirrored or not, at fractional places, white, faded and tinted,

@@ -18,7 +18,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbSuite.h"
 
 #if HF_HAVE_X11_SHM
 #include <SDL2/SDL_syswm.h>
@@ -98,18 +98,11 @@ struct PresentPath {
   bool sharedImage;
 };
 
-class WindowPresentTest : public ::testing::TestWithParam<PresentPath> {
+class WindowPresentTest : public hftest::XvfbSuite<1600, 1200, ::testing::TestWithParam<PresentPath>> {
  protected:
-  static void SetUpTestSuite() {
-    server = new hftest::XvfbServer(1600, 1200);
-    if (server->running()) setenv("DISPLAY", server->display().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    if (!server->running()) GTEST_SKIP() << server->error();
+    XvfbSuite::SetUp();
+    if (IsSkipped()) return;
     if (GetParam().sharedImage) {
       unsetenv("HF_WINDOW_SHM");
     } else {
@@ -160,12 +153,9 @@ class WindowPresentTest : public ::testing::TestWithParam<PresentPath> {
     EXPECT_EQ(firstDifference(shown, window, width, height), "") << what << ": the server's window differs at";
   }
 
-  static hftest::XvfbServer* server;
   std::unique_ptr<SdlHost> host;
   std::vector<LayerColor*> squares;
 };
-
-hftest::XvfbServer* WindowPresentTest::server = nullptr;
 
 TEST_P(WindowPresentTest, TheServerShowsEveryFrameDrawnWithItsScatteredChanges) {
   start();

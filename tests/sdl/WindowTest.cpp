@@ -24,7 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedTempDir.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbSuite.h"
 
 using namespace engine;
 
@@ -64,18 +64,11 @@ struct Shot {
 
 bool isButtonRed(const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public hftest::XvfbSuite<kScreenWidth, kScreenHeight> {
  protected:
-  static void SetUpTestSuite() {
-    server = new hftest::XvfbServer(kScreenWidth, kScreenHeight);
-    if (server->running()) setenv("DISPLAY", server->display().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    if (!server->running()) GTEST_SKIP() << server->error();
+    XvfbSuite::SetUp();
+    if (IsSkipped()) return;
   }
   void TearDown() override {
     if (host) host->shutdown();
@@ -183,13 +176,10 @@ class WindowTest : public ::testing::Test {
     EXPECT_NEAR(red.y + red.h / 2.0, picture.y + picture.h * 0.7, picture.h * 0.02 + 1) << what;
   }
 
-  static hftest::XvfbServer* server;
   std::unique_ptr<SdlHost> host;
   int presses = 0;
   std::vector<KeyCode> keysSeen;
 };
-
-hftest::XvfbServer* WindowTest::server = nullptr;
 
 TEST_F(WindowTest, EverySizeShowsTheFrameLetterboxedAndAClickOnTheDrawnButtonPressesIt) {
   start(540, 960);

@@ -20,6 +20,8 @@ class XvfbServer {
   const std::string& display() const { return m_display; }
   // Why it is not running.
   const std::string& error() const { return m_error; }
+  // The server's process (a test may stop and continue it, to play a server that is stuck).
+  pid_t pid() const { return m_pid; }
 
  private:
   pid_t m_pid = -1;

@@ -508,11 +508,13 @@ void SdlRenderer::endFrame() {
   if (m_activeTarget != kNoTexture) endRenderTarget();
   if (!skipsThisFrame()) m_screenQueue->flush(screenSurface(), true);
   m_retired.clear();
-  const auto showStart = std::chrono::steady_clock::now();
+  const auto showStart = m_timingShow ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   if (m_window != nullptr && m_presenting) presentToWindow();
   m_partialFrame = false;
   if (m_renderer != nullptr && m_presenting) presentThroughRenderer();
-  m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
+  if (m_timingShow) {
+    m_lastShowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart).count();
+  }
   finishFrameStatistics();
 }
 
@@ -706,8 +708,8 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, Bitmap* tex, const Blend
                          std::min(tex->height, static_cast<int>(std::ceil(std::max(vTop, vBottom) * tex->height)))};
   if (frame.x0 >= frame.x1 || frame.y0 >= frame.y1) return false;
   std::vector<OpaqueRegion>& known = tex->opaqueRegions;
-  const OpaqueRegion* region = nullptr;
-  for (const OpaqueRegion& r : known) {
+  OpaqueRegion* region = nullptr;
+  for (OpaqueRegion& r : known) {
     if (r.version == tex->version && r.texels.x0 == frame.x0 && r.texels.y0 == frame.y0 && r.texels.x1 == frame.x1 &&
         r.texels.y1 == frame.y1) {
       region = &r;
@@ -725,6 +727,27 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, Bitmap* tex, const Blend
   }
   const RasterClip& texels = region->opaque;
   if (texels.x0 >= texels.x1 || texels.y0 >= texels.y1) return false;
+  // What follows depends on nothing but the quad's rectangle and texture coordinates and the
+  // pixels the clip leaves of it: a quad drawn where it was last time gets the answer it got.
+  OpaqueRegion::LastAnswer& last = region->last;
+  const float asked[8] = {left, top, right, bottom, uLeft, uRight, vTop, vBottom};
+  if (last.valid && std::memcmp(last.asked, asked, sizeof asked) == 0 && last.within.x0 == area.x0 &&
+      last.within.y0 == area.y0 && last.within.x1 == area.x1 && last.within.y1 == area.y1) {
+    if (!last.opaque) return false;
+    area = last.area;
+    return true;
+  }
+  std::memcpy(last.asked, asked, sizeof asked);
+  last.within = area;
+  last.valid = true;
+  last.opaque = decideOpaqueArea(texels, x0, y0, x1, y1, texelU, texelV, area);
+  last.area = area;
+  return last.opaque;
+}
+
+template <typename TexelU, typename TexelV>
+bool SdlRenderer::decideOpaqueArea(const RasterClip& texels, int x0, int y0, int x1, int y1, const TexelU& texelU,
+                                   const TexelV& texelV, RasterClip& area) {
   // Every texel its pixels sample is opaque.
   if (texels.x0 <= x0 && texels.y0 <= y0 && texels.x1 > x1 && texels.y1 > y1) return true;
   // Only part of it is opaque (a tile's rounded corners, a frame's shadow): the pixels within the

@@ -83,7 +83,9 @@ class SdlRenderer : public Renderer {
   // pixel), not into a buffer of the renderer's own first.
   bool drawsIntoWindowImage() const { return m_screenInImage; }
   // Seconds the last frame took to be shown in the window (conversion, scaling and the copy to
-  // the window), apart from drawing it; 0 offscreen.
+  // the window), apart from drawing it; 0 offscreen, and unless timed (two clock reads a frame
+  // that the game itself has no use for).
+  void setTimingShow(bool timing) { m_timingShow = timing; }
   double getLastShowSeconds() const { return m_lastShowSeconds; }
   // The colour of the bars beside a frame that does not fill the window.
   void setBarColour(uint8_t r, uint8_t g, uint8_t b);
@@ -122,6 +124,15 @@ class SdlRenderer : public Renderer {
     uint32_t version = 0;
     RasterClip texels;
     RasterClip opaque;
+    // The last quad drawn from it (its rectangle and texture coordinates, and the pixels the clip
+    // left of it) and the part of the screen it was found to cover.
+    struct LastAnswer {
+      float asked[8] = {};
+      RasterClip within;
+      RasterClip area;
+      bool opaque = false;
+      bool valid = false;
+    } last;
   };
   struct Bitmap {
     int width = 0;
@@ -162,6 +173,11 @@ class SdlRenderer : public Renderer {
   // a part inside); `area` is then the pixels it surely covers with them.
   bool opaqueQuadArea(const RasterVertex* quad, Bitmap* texture, const BlendFunc& blend, const RasterClip& clip,
                       RasterClip& area);
+  // Its last step: of the pixels in `area`, those whose samples all fall among the opaque
+  // `texels` (texelU and texelV map pixel coordinates to texel ones); false when too few.
+  template <typename TexelU, typename TexelV>
+  static bool decideOpaqueArea(const RasterClip& texels, int x0, int y0, int x1, int y1, const TexelU& texelU,
+                               const TexelV& texelV, RasterClip& area);
 
   void* m_window = nullptr;            // shown through its framebuffer; null offscreen
   std::unique_ptr<X11ShmPresenter> m_shm;  // the window's framebuffer on X11, else SDL's surface
@@ -174,6 +190,7 @@ class SdlRenderer : public Renderer {
   std::vector<RasterClip> m_windowAreas, m_shownAreas;  // the same, kept for their memory
   uint8_t m_barColour[3] = {0, 0, 0};
   double m_lastShowSeconds = 0.0;
+  bool m_timingShow = false;
   Bitmap m_screen;  // its pixels are in the shared image instead while m_screenInImage
   bool m_screenInImage = false;
   // Red and blue are traded in every pixel the renderer keeps: the window's layout (BGRX in

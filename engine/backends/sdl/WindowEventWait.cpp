@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -44,18 +45,15 @@ void WindowEventWait::sleep(double seconds) {
   if (seconds <= 0) return;
 #if HF_HAVE_X11_SHM
   if (m_fd >= 0 && !m_readable) {
-    const double start = monotonicSeconds();
     timespec timeout;
     timeout.tv_sec = static_cast<time_t>(seconds);
     timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
     pollfd connection{m_fd, POLLIN, 0};
     const int ready = ppoll(&connection, 1, &timeout, nullptr);
     m_looked = true;
-    if (ready > 0) {
-      // Input (or a window change) came: it is pumped when the frame is due, not now.
-      m_readable = true;
-      sleepFor(seconds - (monotonicSeconds() - start));
-    }
+    // Input (or a window change, or a signal) came: it is pumped when the frame is due, not now;
+    // the caller sleeps the rest, without looking.
+    if (ready > 0 || (ready < 0 && errno == EINTR)) m_readable = true;
     return;
   }
 #endif
@@ -71,17 +69,21 @@ bool WindowEventWait::pumpDue() {
     if (poll(&connection, 1, 0) > 0) m_readable = true;
   }
   m_looked = false;
-  return m_readable || XEventsQueued(static_cast<Display*>(m_display), QueuedAlready) > 0 ||
-         monotonicSeconds() - m_lastPump >= kPumpAtLeastEvery;
+  if (!m_readable && XEventsQueued(static_cast<Display*>(m_display), QueuedAlready) > 0) m_readable = true;
+  if (m_readable) return true;
+  const double now = monotonicSeconds();
+  const bool mayHoldBack = now - m_lastCame < kHeldBackFor || SDL_IsTextInputActive();
+  return now - m_lastPump >= (mayHoldBack ? kPumpAtLeastEvery : kPumpWhenQuietEvery);
 #else
   return true;
 #endif
 }
 
 void WindowEventWait::pumped() {
+  m_lastPump = monotonicSeconds();
+  if (m_readable) m_lastCame = m_lastPump;
   m_readable = false;
   m_looked = false;
-  m_lastPump = monotonicSeconds();
 }
 
 }  // namespace engine
