@@ -1,13 +1,17 @@
 // The tiled rasterizer on its own, with what the idle title gives it each frame: a still picture
 // (a magnified backdrop, panels) and a few buttons from a big sheet that swing their size a little
 // every frame, so their tiles are drawn again from the still layers kept under them. Measured
-// warm (frames back to back) and cold (the caches filled with other memory between frames, as an
-// idle window's frames find them after sleeping a frame interval).
+// warm (frames back to back), cold (the caches filled with other memory between frames) and after
+// a real sleep of a frame interval (as an idle window's frames find the caches and the TLB).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/sdl/RasterQueue.h"
@@ -132,5 +136,29 @@ void BM_IdleButtons(benchmark::State& state) {
   state.SetLabel(cold ? "cold" : "warm");
 }
 BENCHMARK(BM_IdleButtons)->ArgName("evict_mb")->Arg(0)->Arg(2)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+double threadCpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Each frame after sleeping a frame interval, in this thread's CPU time.
+void BM_IdleButtonsAfterSleep(benchmark::State& state) {
+  Scene scene;
+  RasterQueue queue(1);
+  int f = 0;
+  for (; f < 10; ++f) scene.frame(queue, f);
+  double fromCopies = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    const double before = threadCpuSeconds();
+    scene.frame(queue, f++);
+    state.SetIterationTime(threadCpuSeconds() - before);
+    fromCopies += queue.lastBatchesFromTexelCopies();
+  }
+  state.counters["batches_from_copies"] = fromCopies / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleButtonsAfterSleep)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  // SDL starts with text input on; the game turns it off until a text field opens.
+  SDL_StopTextInput();
   std::unique_ptr<engine::X11ShmPresenter> presenter;
   std::vector<engine::RasterClip> areas;
   if (show) {
@@ -101,8 +103,9 @@ int main(int argc, char** argv) {
       SDL_PumpEvents();
       wait.pumped();
     }
+    // What was pumped, without pumping again (SDL_PollEvent would, every frame; the game does not).
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       if (event.type == SDL_QUIT) quit = true;
     }
     if (presenter) {

@@ -845,3 +845,95 @@ TEST(TiledFrameTest, WithinAChangedTileOnlyThePixelsTheChangeReachesAreDrawnAgai
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TiledFrameTest, SpritesDrawnFromCopiesOfTheirSheetsTexelsMatchFramesDrawnFromTheSheet) {
+  // Buttons from a wide sheet swing their size every frame, so after two frames each draws from a
+  // copy of its texel rectangle: in the middle of the sheet, against its left and top edges and
+  // its right and bottom ones (texels read past them are clamped), mirrored, tinted, from a
+  // nearest-sampled sheet, and one that turns (its rectangle still holds all it reads). On the way
+  // the sheet's pixels change (the copies made of the old ones must not be used) and a button
+  // leaves for a while (its copy goes). Every frame must match a queue that reads the sheets
+  // themselves, on both paths.
+  constexpr int kW = 256, kH = 192, kSheet = 512;
+  std::vector<uint8_t> sheet = gradient(kSheet, 160, 4), nearSheet = gradient(kSheet, 64, 12);
+  struct Button {
+    float cx, cy, w, h, u0, v0, u1, v1, turn;
+    uint8_t colour[4];
+    bool nearest;
+  };
+  const Button buttons[] = {
+      {60.3f, 40.6f, 50, 52, 200, 40, 250, 92, 0, {255, 255, 255, 255}, false},    // inside
+      {180.0f, 42.0f, 60, 44, 0, 0, 60, 44, 0, {255, 255, 255, 255}, false},       // the left and top edges
+      {70.6f, 120.2f, 82, 70, 512, 160, 430, 90, 0, {200, 200, 200, 200}, false},  // mirrored, the far edges
+      {190.4f, 130.7f, 46, 40, 300, 100, 346, 140, 0, {255, 180, 60, 255}, false}, // tinted
+      {128.0f, 90.0f, 40, 30, 100, 10, 140, 40, 0, {255, 255, 255, 255}, true},    // nearest
+      {200.0f, 170.0f, 40, 20, 140, 110, 180, 130, 0.3f, {255, 255, 255, 255}, false},  // turned
+  };
+  auto corner = [](float x, float y, float u, float v, const uint8_t* colour) {
+    RasterVertex p{};
+    p.x = x;
+    p.y = y;
+    std::memcpy(p.c, colour, 4);
+    p.u = u;
+    p.v = v;
+    return p;
+  };
+  for (int vector = 0; vector < 2; ++vector) {
+    setRasterVectorPath(vector == 1);
+    RasterQueue copying(1), reading(1);
+    reading.setReuseTiles(false);
+    std::vector<uint8_t> fast(static_cast<size_t>(kW) * kH * 4), whole(fast.size());
+    uint64_t sheetIdentity = 1;
+    int fromCopies = 0;
+    size_t withOldCopies = 0, withoutTheFirst = 0;
+    for (int f = 0; f < 90; ++f) {
+      if (f == 20) {
+        // Drawn into: new pixels, a new identity, the same place in memory.
+        for (size_t i = 0; i < sheet.size(); i += 7) sheet[i] = static_cast<uint8_t>(sheet[i] ^ 0x5A);
+        ++sheetIdentity;
+      }
+      const RasterTexture texture{sheet.data(), kSheet, 160, false, false, false, sheetIdentity};
+      const RasterTexture nearTexture{nearSheet.data(), kSheet, 64, false, false, true, 99};
+      const bool away = f >= 40 && f < 80;  // the first button leaves
+      for (RasterQueue* q : {&copying, &reading}) {
+        const uint8_t clear[4] = {20, 30, 40, 255};
+        q->clearTo(clear);
+        for (size_t k = 0; k < sizeof buttons / sizeof buttons[0]; ++k) {
+          if (k == 0 && away) continue;
+          const Button& b = buttons[k];
+          const RasterTexture& t = b.nearest ? nearTexture : texture;
+          const float s = 1.0f + 0.04f * std::sin((f + 5 * static_cast<int>(k)) * 0.5f);
+          const float hw = b.w * s / 2, hh = b.h * s / 2, c = std::cos(b.turn), sn = std::sin(b.turn);
+          auto at = [&](float dx, float dy, float u, float v) {
+            return corner(b.cx + dx * c - dy * sn, b.cy + dx * sn + dy * c, u / t.width, v / t.height, b.colour);
+          };
+          q->beginBatch(RasterClip{0, 0, kW, kH}, &t, BlendFunc::ALPHA_PREMULTIPLIED);
+          const RasterVertex tl = at(-hw, -hh, b.u0, b.v0), tr = at(hw, -hh, b.u1, b.v0), bl = at(-hw, hh, b.u0, b.v1),
+                             br = at(hw, hh, b.u1, b.v1);
+          q->addTriangle(tl, tr, bl);
+          q->addTriangle(bl, tr, br);
+        }
+      }
+      copying.flush(RasterSurface{fast.data(), kW, kH}, true);
+      reading.flush(RasterSurface{whole.data(), kW, kH}, true);
+      ASSERT_EQ(fast, whole) << "frame " << f << " vector " << vector;
+      EXPECT_EQ(reading.lastBatchesFromTexelCopies(), 0);
+      fromCopies += copying.lastBatchesFromTexelCopies();
+      if (f == 20 || f == 21) EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 1) << "only the nearest sheet's copy is good";
+      if (f == 39) withOldCopies = copying.texelCopyBytes();
+      if (f == 79) withoutTheFirst = copying.texelCopyBytes();
+      EXPECT_LE(copying.texelCopyBytes(), RasterQueue::kTexelCopyBudget);
+    }
+    // Each button from its copy on most frames. The copies of the old pixels went, and so did the
+    // one of the button that left, which took one again on its return.
+    EXPECT_GT(fromCopies, 5 * 80);
+    EXPECT_GT(withoutTheFirst, 0u);
+    EXPECT_LT(withoutTheFirst, withOldCopies);
+    EXPECT_GT(copying.texelCopyBytes(), withoutTheFirst);
+  }
+  setRasterVectorPath(true);
+}
+
+}  // namespace

@@ -65,7 +65,11 @@ RasterQueue::~RasterQueue() {
 
 void RasterQueue::setReuseTiles(bool reuse) {
   m_reuseTiles = reuse;
-  if (!reuse) invalidate();
+  if (!reuse) {
+    invalidate();
+    m_texelCopies.clear();
+    m_texelCopyBytes = 0;
+  }
 }
 
 void RasterQueue::clearTo(const uint8_t rgba[4]) {
@@ -97,6 +101,9 @@ void RasterQueue::beginBatch(const RasterClip& clip, const RasterTexture* textur
   batch.blend = blend;
   batch.first = m_triangles.size();
   batch.count = 0;
+  batch.rectKnown = 0;
+  batch.reachesDirty = false;
+  batch.texelRect = RasterClip{0, 0, 0, 0};
   const int64_t fields[] = {clip.x0,
                             clip.y0,
                             clip.x1,
@@ -221,6 +228,8 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
   }
   for (int tile : m_dirtyTiles) m_tileDrawn[static_cast<size_t>(tile)] = 1;
   resetPreparedTriangles();
+  m_batchesFromCopies = 0;
+  if (m_reuseTiles && !m_texelCopies.empty() && !m_dirtyTiles.empty()) drawFromTexelCopies();
   m_nextTile.store(0);
   if (shared) {
     {
@@ -236,7 +245,125 @@ void RasterQueue::flush(const RasterSurface& surface, bool frameComplete) {
     drawTiles();
   }
   if (reuse) keepEntries();
+  if (m_reuseTiles) keepTexelCopies();
   discard();
+}
+
+bool RasterQueue::texelRectOf(Batch& batch) {
+  if (batch.rectKnown != 0) return batch.rectKnown > 0;
+  batch.rectKnown = -1;
+  const RasterTexture& t = batch.texture;
+  // A copy pays where the rectangle's rows are far apart in the texture: a narrow one's rows
+  // already share pages.
+  constexpr int kNarrowest = 256;
+  if (!batch.textured || t.rgba == nullptr || t.repeatU || t.repeatV || t.width < kNarrowest || t.height <= 0 || batch.count == 0) {
+    return false;
+  }
+  // Every pixel centre a triangle fills lies inside it, so its texel coordinates lie between its
+  // vertices' (as prepareTriangle reckons them): a bilinear sample reads the texel there and the
+  // next, and two texels of margin each side cover the rounding of where spans start and how
+  // they step.
+  const double shift = t.nearest ? 0.0 : 0.5, w = t.width, h = t.height;
+  double u0 = HUGE_VAL, u1 = -HUGE_VAL, v0 = HUGE_VAL, v1 = -HUGE_VAL;
+  const RasterVertex* v = &m_vertices[batch.first * 3];
+  for (size_t i = 0; i < batch.count * 3; ++i) {
+    const double u = v[i].u * w - shift, vv = v[i].v * h - shift;
+    u0 = std::min(u0, u);
+    u1 = std::max(u1, u);
+    v0 = std::min(v0, vv);
+    v1 = std::max(v1, vv);
+  }
+  constexpr double kFar = 1 << 24;  // also not numbers
+  if (!(u0 > -kFar && u1 < kFar && v0 > -kFar && v1 < kFar)) return false;
+  // Past an edge the texels are clamped to it, so a rectangle cut there reads the same ones.
+  const RasterClip rect{std::max(0, static_cast<int>(std::floor(u0)) - 2), std::max(0, static_cast<int>(std::floor(v0)) - 2),
+                        std::min(t.width, static_cast<int>(std::floor(u1)) + 4),
+                        std::min(t.height, static_cast<int>(std::floor(v1)) + 4)};
+  if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1 || (rect.x1 - rect.x0) * 2 > t.width) return false;
+  if (static_cast<size_t>(rect.x1 - rect.x0) * static_cast<size_t>(rect.y1 - rect.y0) * 4 > kTexelCopyBudget) return false;
+  batch.texelRect = rect;
+  batch.rectKnown = 1;
+  return true;
+}
+
+namespace {
+bool sameRect(const RasterClip& a, const RasterClip& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
+}  // namespace
+
+void RasterQueue::drawFromTexelCopies() {
+  for (Batch& batch : m_batches) {
+    if (!batch.reachesDirty || !texelRectOf(batch)) continue;
+    const RasterTexture& t = batch.texture;
+    for (const TexelCopy& copy : m_texelCopies) {
+      if (copy.texels == nullptr || copy.identity != t.identity || copy.source != t.rgba || copy.width != t.width ||
+          copy.height != t.height || !sameRect(copy.rect, batch.texelRect)) {
+        continue;
+      }
+      batch.texture.excerpt = copy.texels.get();
+      batch.texture.excerptX = copy.rect.x0;
+      batch.texture.excerptY = copy.rect.y0;
+      batch.texture.excerptWidth = copy.rect.x1 - copy.rect.x0;
+      batch.texture.excerptHeight = copy.rect.y1 - copy.rect.y0;
+      ++m_batchesFromCopies;
+      break;
+    }
+  }
+}
+
+void RasterQueue::keepTexelCopies() {
+  // Not many rectangles are drawn frame after frame; the rest come and go.
+  constexpr size_t kMostCopies = 48;
+  constexpr uint32_t kIdleFlushes = 30;
+  for (Batch& batch : m_batches) {
+    if (!batch.textured || !batch.reachesDirty) continue;
+    // Drawn at all: a triangle of it was set up for a tile.
+    bool drawn = false;
+    for (size_t t = batch.first; t < batch.first + batch.count && !drawn; ++t) {
+      drawn = m_preparedState[t].load(std::memory_order_relaxed) == kPrepared;
+    }
+    if (!drawn) continue;
+    if (batch.texture.excerpt != nullptr) {
+      for (TexelCopy& copy : m_texelCopies) {
+        if (copy.texels.get() == batch.texture.excerpt) copy.lastDrawn = m_flushSerial;
+      }
+      continue;
+    }
+    if (!texelRectOf(batch)) continue;
+    const RasterTexture& t = batch.texture;
+    TexelCopy* found = nullptr;
+    for (TexelCopy& copy : m_texelCopies) {
+      if (copy.identity == t.identity && copy.source == t.rgba && copy.width == t.width && copy.height == t.height &&
+          sameRect(copy.rect, batch.texelRect)) {
+        found = &copy;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      if (m_texelCopies.size() < kMostCopies) {
+        m_texelCopies.push_back(TexelCopy{t.identity, t.rgba, t.width, t.height, batch.texelRect, nullptr, m_flushSerial});
+      }
+      continue;
+    }
+    const RasterClip& r = found->rect;
+    const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4, bytes = rowBytes * static_cast<size_t>(r.y1 - r.y0);
+    if (found->texels == nullptr && found->lastDrawn + 1 == m_flushSerial && m_texelCopyBytes + bytes <= kTexelCopyBudget) {
+      found->texels.reset(new uint8_t[bytes]);
+      for (int y = r.y0; y < r.y1; ++y) {
+        std::memcpy(found->texels.get() + static_cast<size_t>(y - r.y0) * rowBytes,
+                    t.rgba + (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(r.x0)) * 4, rowBytes);
+      }
+      m_texelCopyBytes += bytes;
+    }
+    found->lastDrawn = m_flushSerial;
+  }
+  for (size_t i = m_texelCopies.size(); i-- > 0;) {
+    TexelCopy& copy = m_texelCopies[i];
+    if (m_flushSerial - copy.lastDrawn <= kIdleFlushes) continue;
+    if (copy.texels != nullptr) {
+      m_texelCopyBytes -= static_cast<size_t>(copy.rect.x1 - copy.rect.x0) * static_cast<size_t>(copy.rect.y1 - copy.rect.y0) * 4;
+    }
+    m_texelCopies.erase(m_texelCopies.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 void RasterQueue::keepEntries() {
@@ -501,7 +628,7 @@ void RasterQueue::buildEntries() {
     columnHigh = std::max(columnHigh, tile % m_columns);
   }
   for (size_t b = 0; b < m_batches.size(); ++b) {
-    const Batch& batch = m_batches[b];
+    Batch& batch = m_batches[b];
     for (size_t t = batch.first; t < batch.first + batch.count; ++t) {
       const TriangleInfo& info = m_triangles[t];
       const int row0 = std::max(info.row0, rowLow), row1 = std::min(info.row1, rowHigh);
@@ -516,6 +643,7 @@ void RasterQueue::buildEntries() {
           if (!reachKnown) {
             reach = reachOf(t);
             reachKnown = true;
+            batch.reachesDirty = true;
           }
           m_entries[fill[tile]++] = TileEntry{info.hash, reach, static_cast<uint32_t>(t), static_cast<uint32_t>(b)};
         }

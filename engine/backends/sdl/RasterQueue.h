@@ -81,6 +81,12 @@ class RasterQueue {
   // The pixel rectangles the last flush drew (parts of tiles, or whole ones with neighbours in a
   // row joined).
   std::vector<RasterClip> lastDrawnAreas() const;
+  // The memory the copies of texel rectangles hold now (see TexelCopy), at most kTexelCopyBudget.
+  size_t texelCopyBytes() const { return m_texelCopyBytes; }
+  // The batches the last flush drew from copies of their texels.
+  int lastBatchesFromTexelCopies() const { return m_batchesFromCopies; }
+  // The idle title's wobbling buttons take about 110 kB; a busy round's tiles a little more.
+  static constexpr size_t kTexelCopyBudget = 256u * 1024u;
 
  private:
   struct Batch {
@@ -91,6 +97,11 @@ class RasterQueue {
     uint64_t hash;
     size_t first;  // into m_vertices and m_triangles
     size_t count;  // triangles
+    // The texels its triangles read (see texelRectOf): 0 not worked out yet, 1 in texelRect,
+    // -1 none worth copying.
+    int8_t rectKnown;
+    RasterClip texelRect;
+    bool reachesDirty;  // it has an entry in a tile this flush draws
   };
   struct TriangleInfo {
     int column0, column1, row0, row1;  // the tiles its bounding box touches
@@ -166,6 +177,14 @@ class RasterQueue {
   // Keeps the drawn tiles' entries for telling, the next time one changes, what changed in it.
   void keepEntries();
   void workerLoop();
+  // The rectangle of its texture's texels a batch's triangles may read, with a margin: false when
+  // it is not worth a copy (a texture that repeats, a narrow one, most of one).
+  bool texelRectOf(Batch& batch);
+  // Batches whose texels were copied draw from the copies (at the start of a flush).
+  void drawFromTexelCopies();
+  // After a flush: the rectangles its batches drew from get a copy when they were drawn in the
+  // last flush too; copies unused for a while are dropped.
+  void keepTexelCopies();
 
   std::vector<RasterVertex> m_vertices;     // three per triangle
   std::vector<TriangleInfo> m_triangles;
@@ -223,6 +242,22 @@ class RasterQueue {
   size_t m_preparedCapacity = 0;
   std::vector<uint32_t> m_common;    // per dirty tile, for this flush
   int m_tilesFromLayers = 0;
+  // A rectangle of a texture drawn from in consecutive flushes, copied row after row once it has
+  // been (a small part of a wide sheet: each of its rows is on a page of its own there, so a frame
+  // that reads it after a sleep takes a TLB miss and a cold line per row; the copy's rows are one
+  // stream). The texture's identity changes whenever its pixels could, so a copy of the same
+  // identity, pixels and rectangle holds the same texels.
+  struct TexelCopy {
+    uint64_t identity;
+    const uint8_t* source;
+    int width, height;  // the texture's
+    RasterClip rect;
+    std::unique_ptr<uint8_t[]> texels;  // none until drawn from in two flushes in a row
+    uint32_t lastDrawn;  // the flush
+  };
+  std::vector<TexelCopy> m_texelCopies;
+  size_t m_texelCopyBytes = 0;
+  int m_batchesFromCopies = 0;
 
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;

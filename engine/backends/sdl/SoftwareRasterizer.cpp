@@ -876,6 +876,7 @@ struct TriangleRows {
   int slantedCount;
   int minX, minY, firstY, lastY, onlyLo, onlyHi, rowLo, rowHi;
   double uAt, vAt, colourAt[4];
+  int64_t excerptU, excerptV;  // where the texels drawn from start, 16.16 (0: the texture itself)
   ColourMode mode;
   Sampling sampling;
   SpanAttributes s;  // the current span's
@@ -890,6 +891,7 @@ bool startRows(const RasterClip& clip, const RasterTriangle& t, const RasterClip
   const double boxY1 = std::min<double>(clip.y1 - 1, t.bottom);
   if (boxX0 > boxX1 || boxY0 > boxY1) return false;
   r.t = &t;
+  r.excerptU = r.excerptV = 0;
   r.minX = static_cast<int>(boxX0);
   r.minY = static_cast<int>(boxY0);
   const int maxX = static_cast<int>(boxX1), maxY = static_cast<int>(boxY1);
@@ -965,8 +967,10 @@ inline bool spanOnRow(TriangleRows& r, int y, int& x0, int& count) {
   }
   if (lo > hi) return false;
   if (r.sampling != Sampling::None) {
-    setTexelStart(r.s, roundToFixed((r.uAt + t.u.di * lo + t.u.dj * j) * kFixed),
-                  roundToFixed((r.vAt + t.v.di * lo + t.v.dj * j) * kFixed));
+    // Reckoned in the whole texture's texels, then moved by whole texels to the excerpt's: the
+    // same texels and weights.
+    setTexelStart(r.s, roundToFixed((r.uAt + t.u.di * lo + t.u.dj * j) * kFixed) - r.excerptU,
+                  roundToFixed((r.vAt + t.v.di * lo + t.v.dj * j) * kFixed) - r.excerptV);
   }
   if (r.mode == ColourMode::Varying) {
     float c[4];
@@ -1020,12 +1024,29 @@ void fillRowSpan(const RasterSurface& surface, TriangleRows& r, int y, int x0, i
   filler(p + static_cast<size_t>(skip) * 4, count - skip, r.s, r.mode, t.colourPixel, t.vertexColour, texture, blend);
 }
 
+// The texels a fill reads: the texture's excerpt where it has one (`view` then holds it, and the
+// rows step to its texels), else the texture.
+const RasterTexture* texelsToRead(const RasterTexture* texture, RasterTexture& view, TriangleRows& r) {
+  if (texture == nullptr || texture->excerpt == nullptr) return texture;
+  view = RasterTexture();
+  view.rgba = texture->excerpt;
+  view.width = texture->excerptWidth;
+  view.height = texture->excerptHeight;
+  view.nearest = texture->nearest;
+  view.identity = texture->identity;
+  r.excerptU = static_cast<int64_t>(texture->excerptX) * 65536;
+  r.excerptV = static_cast<int64_t>(texture->excerptY) * 65536;
+  return &view;
+}
+
 }  // namespace
 
 void drawTriangle(const RasterSurface& surface, const RasterClip& clip, const RasterTriangle& t, const RasterTexture* texture,
                   const BlendFunc& blend, const RasterClip* hole, const RasterClip* only) {
   TriangleRows r;
   if (!startRows(clip, t, only, r)) return;
+  RasterTexture view;
+  texture = texelsToRead(texture, view, r);
   for (int y = r.firstY; y <= r.lastY; ++y) {
     int x0, count;
     if (spanOnRow(r, y, x0, count)) fillRowSpan(surface, r, y, x0, count, texture, blend, hole);
@@ -1045,6 +1066,10 @@ void drawTrianglePair(const RasterSurface& surface, const RasterClip& clip, cons
   // Row by row, the first's span before the second's: each pixel gets what it would get from the
   // first triangle drawn whole and then the second. Where the two spans meet on a row and their
   // texels step alike, they are filled as one.
+  RasterTexture view;
+  const RasterTexture* whole = texture;
+  texture = texelsToRead(whole, view, a);
+  texelsToRead(whole, view, b);
   const bool joinable = first.joinedFiller != nullptr && first.joinedFiller == second.joinedFiller &&
                         first.mode == second.mode && first.colourPixel == second.colourPixel && first.du == second.du &&
                         first.dv == 0 && second.dv == 0;

@@ -27,6 +27,14 @@ struct RasterTexture {
   // Changes whenever the pixels could have (another texture, an upload, drawing into it): what
   // lets a frame tell that a part of the screen would come out as it did last time.
   uint64_t identity = 0;
+  // When set, the texels of the rectangle excerptWidth x excerptHeight at (excerptX, excerptY),
+  // copied row after row: drawing reads those instead, with the same bytes coming out. A small
+  // part of a wide sheet drawn frame after frame has each of its rows on a page of its own in
+  // the sheet; in the copy they are one stream. Only for a texture that does not repeat, and the
+  // rectangle must hold every texel the triangles drawn with it read (or reach the texture's edge
+  // on the side where they read past it).
+  const uint8_t* excerpt = nullptr;
+  int excerptX = 0, excerptY = 0, excerptWidth = 0, excerptHeight = 0;
 };
 
 struct RasterSurface {
