@@ -133,6 +133,8 @@ bool SdlHost::start(const SdlHostOptions& options) {
       }
     });
     SDL_StopTextInput();
+    SDL_AddEventWatch(&SdlHost::noteQueuedEvent, this);
+    m_watchingEvents = true;
   }
   director->setFrameSize(Size(static_cast<float>(m_width), static_cast<float>(m_height)));
   if (m_renderer != nullptr) m_renderer->setSceneSize(static_cast<float>(m_width), static_cast<float>(m_height));
@@ -269,13 +271,22 @@ int SdlHost::runFor(double seconds) {
   return 0;
 }
 
+int SdlHost::noteQueuedEvent(void* host, SDL_Event*) {
+  static_cast<SdlHost*>(host)->m_eventsQueued.store(true, std::memory_order_release);
+  return 0;
+}
+
 void SdlHost::handleEvents(bool pump) {
   if (pump) {
     SDL_PumpEvents();
     m_eventWait->pumped();
   }
-  // What SDL has queued (pumped now or earlier, or pushed by the program itself), without asking
-  // the window system again.
+  // What SDL has queued (pumped now or earlier, made during a call, or pushed by the program
+  // itself), without asking the window system again; nothing to look at when SDL queued nothing.
+  // (SDL notes an event just before queueing it: one pushed by another thread at the moment the
+  // queue is emptied waits for the next pump.)
+  if (!pump && !m_eventsQueued.load(std::memory_order_acquire)) return;
+  m_eventsQueued.store(false, std::memory_order_relaxed);
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (event.type == SDL_WINDOWEVENT && m_renderer != nullptr) {
@@ -351,6 +362,8 @@ int SdlHost::loop() {
 void SdlHost::shutdown() {
   if (!m_started && m_window == nullptr && !m_sdlVideo) return;
   IMEDispatcher::sharedDispatcher()->setKeyboardHook(nullptr);
+  if (m_watchingEvents) SDL_DelEventWatch(&SdlHost::noteQueuedEvent, this);
+  m_watchingEvents = false;
   saveWindowSettings();
   m_input.reset();
   m_eventWait.reset();

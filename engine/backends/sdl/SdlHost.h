@@ -5,6 +5,7 @@
 // The loop steps game time in fixed logical frames (the Director's animation interval, 1/60 s)
 // from an accumulator of real time, at most four catch-up steps per shown frame, and presents
 // with vsync. Headless, it steps as fast as it can: game time then runs ahead of the clock.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +94,8 @@ class SdlHost {
   void handleEvents(bool pump);
   void rememberWindowedPlace();
   void saveWindowSettings();
+  // Called by SDL for every event it queues (a pump's, one SDL makes during a call, one pushed).
+  static int noteQueuedEvent(void* host, SDL_Event* event);
 
   SdlHostOptions m_options;
   int m_width = 0;
@@ -101,6 +104,10 @@ class SdlHost {
   SdlRenderer* m_renderer = nullptr;  // owned by the Director
   std::unique_ptr<SdlInput> m_input;
   std::unique_ptr<WindowEventWait> m_eventWait;  // made on the first loop in a window
+  // SDL queued an event since its queue was last emptied (taking the queue's lock for nothing, a
+  // frame with no pump and no event, costs more than the rest of a quiet frame's event handling).
+  std::atomic<bool> m_eventsQueued{true};
+  bool m_watchingEvents = false;
   std::function<void(float)> m_beforeStep;
   unsigned long long m_steps = 0;
   unsigned long long m_stepLimit = 0;  // 0: none
