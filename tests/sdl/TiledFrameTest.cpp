@@ -913,6 +913,10 @@ TEST(TiledFrameTest, SpritesDrawnFromCopiesOfTheirSheetsTexelsMatchFramesDrawnFr
       if (f == 20 || f == 21) {
         EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 1) << "only the nearest sheet's copy is good";
       }
+      // The copies of the new pixels do not fit beside those of the old ones, which give way.
+      if (f == 22) {
+        EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 6);
+      }
       if (f == 39) withOldCopies = copying.texelCopyBytes();
       if (f == 79) withoutTheFirst = copying.texelCopyBytes();
       EXPECT_LE(copying.texelCopyBytes(), RasterQueue::kTexelCopyBudget);
