@@ -29,6 +29,14 @@ class Action : public Ref {
   virtual void step(float dt) = 0;
   // Applies the state at normalised time t (0..1).
   virtual void update(float t) {}
+  // Asks for what its next step reads from memory (the node it changes) and returns the action
+  // inside it that the step goes on to, if any. The action manager walks every running chain
+  // with it a link at a time before a frame's steps, so that the links of all the chains, cold
+  // after the idle loop's sleep, arrive together instead of one miss after another.
+  virtual Action* warmForStep() const {
+    if (m_target != nullptr) __builtin_prefetch(m_target);
+    return nullptr;
+  }
 
   Node* getTarget() const { return m_target; }
   int getTag() const { return m_tag; }

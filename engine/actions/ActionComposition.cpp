@@ -47,6 +47,12 @@ void Sequence::stop() {
   ActionInterval::stop();
 }
 
+Action* Sequence::warmForStep() const {
+  if (m_current >= m_actions.size()) return nullptr;
+  __builtin_prefetch(&m_starts[m_current]);
+  return m_actions[m_current].get();
+}
+
 void Sequence::update(float t) {
   Node* target = m_target;
   if (target == nullptr) return;

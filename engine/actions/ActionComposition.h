@@ -22,6 +22,7 @@ class Sequence : public ActionInterval {
   void update(float t) override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
+  Action* warmForStep() const override;
 
   size_t getActionCount() const { return m_actions.size(); }
 
@@ -62,6 +63,7 @@ class Repeat : public ActionInterval {
   bool isDone() const override;
   Repeat* clone() const override;
   Repeat* reverse() const override;
+  Action* warmForStep() const override { return m_inner.get(); }
 
   FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
 
@@ -85,6 +87,7 @@ class RepeatForever : public ActionInterval {
   bool isDone() const override { return false; }
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
+  Action* warmForStep() const override { return m_inner.get(); }
 
   ActionInterval* getInnerAction() const { return m_inner.get(); }
 

@@ -15,6 +15,7 @@ class ActionEase : public ActionInterval {
   void stop() override;
   void update(float t) override;
   ActionInterval* getInnerAction() const { return m_inner.get(); }
+  Action* warmForStep() const override { return m_inner.get(); }
 
   // The easing curve of this wrapper.
   virtual float ease(float t) const = 0;

@@ -166,6 +166,20 @@ void ActionManager::update(float dt) {
   // allocates nothing for them (an update inside a step stacks its own above this one's).
   const size_t first = m_snapshots.size(), count = m_entries.size();
   m_snapshots.insert(m_snapshots.end(), m_entries.begin(), m_entries.end());
+  if (first == 0) {
+    // Every running chain a link at a time (a handful of links each), before any is stepped.
+    m_warming.clear();
+    for (const auto& e : m_entries) {
+      if (!e->removed && !e->paused) m_warming.push_back(e->action.get());
+    }
+    for (int link = 0; link < 8 && !m_warming.empty(); ++link) {
+      size_t kept = 0;
+      for (Action* action : m_warming) {
+        if (Action* inner = action->warmForStep()) m_warming[kept++] = inner;
+      }
+      m_warming.resize(kept);
+    }
+  }
   for (size_t i = first; i < first + count; ++i) {
     Entry* e = m_snapshots[i].get();  // the stack may grow meanwhile; the entry stays put
     if (e->removed || e->addedFrame >= m_frame || e->paused) continue;

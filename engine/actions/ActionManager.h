@@ -52,6 +52,7 @@ class ActionManager {
 
   std::vector<std::shared_ptr<Entry>> m_entries;  // in the order they were started
   std::vector<std::shared_ptr<Entry>> m_snapshots;  // update()'s copies of m_entries, stacked
+  std::vector<Action*> m_warming;  // the links of the chains being warmed, see Action::warmForStep
   std::unordered_map<const Node*, bool> m_paused;
   uint64_t m_frame = 0;
   bool m_needsPurge = false;

@@ -536,6 +536,13 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
   for (Node* child : m_children) {
     child->retain();
     visiting.push_back(child);
+    // What each child's visit reads beyond the line just touched (the rest of its object: its
+    // transform, a sprite's texture and rectangle; and its own children) is asked for now, for
+    // all of them at once: after an idle frame's sleep none of it is in the cache, and fetched as
+    // each child is reached it would be one miss after another.
+    const char* at = reinterpret_cast<const char*>(child);
+    for (int line = 64; line < 256; line += 64) __builtin_prefetch(at + line);
+    if (!child->m_children.empty()) __builtin_prefetch(child->m_children.data());
   }
   size_t i = first;
   for (; i < end && visiting[i]->m_localZOrder < 0; ++i) visiting[i]->visit(renderer, world);

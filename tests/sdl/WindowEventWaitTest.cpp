@@ -107,6 +107,19 @@ TEST_F(WindowEventWaitTest, WhatTheServerSendsIsPumpedAtTheNextFrameAndOftenForA
   EXPECT_FALSE(wait->pumpDue());
 }
 
+TEST_F(WindowEventWaitTest, EventsXlibReadWhileWaitingForAReplyArePumpedAtTheNextFrame) {
+  sendToWindow();
+  // A call that waits for the server's answer reads the event off the connection into Xlib's
+  // queue: the connection has nothing left to wake the sleep.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+  XSync(info.info.x11.display, False);
+  ASSERT_GT(XQLength(info.info.x11.display), 0);
+  wait->sleep(1.0 / 60);
+  EXPECT_TRUE(wait->pumpDue());
+}
+
 TEST_F(WindowEventWaitTest, ASignalDuringTheSleepIsPumpedAtTheNextFrame) {
   struct sigaction action {};
   struct sigaction before {};

@@ -119,6 +119,20 @@ TEST_F(X11ShmPresenterTest, TheImageIsNotWrittenAgainBeforeAStuckServerHasReadIt
   presenter->acquire();
   EXPECT_FALSE(presenter->failed());
   EXPECT_EQ(serverPixel(window, 10, 10), 0x778899ul);
+  // A server only late is waited for until it has caught up, not for the whole quarter second.
+  ASSERT_EQ(kill(server->pid(), SIGSTOP), 0);
+  show(0x99AABBu);
+  const pid_t pid = server->pid();
+  std::thread resume([pid] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(pid, SIGCONT);
+  });
+  const auto late = std::chrono::steady_clock::now();
+  presenter->acquire();
+  const double waitedForLate = std::chrono::duration<double>(std::chrono::steady_clock::now() - late).count();
+  resume.join();
+  EXPECT_GE(waitedForLate, 0.02);
+  EXPECT_LT(waitedForLate, 0.2);
 }
 
 TEST_F(X11ShmPresenterTest, PutsToAWindowThatIsGoneFailWithinAFewDozenFrames) {

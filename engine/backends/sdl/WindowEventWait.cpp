@@ -69,11 +69,14 @@ bool WindowEventWait::pumpDue() {
     if (poll(&connection, 1, 0) > 0) m_readable = true;
   }
   m_looked = false;
-  if (!m_readable && XEventsQueued(static_cast<Display*>(m_display), QueuedAlready) > 0) m_readable = true;
+  // Events Xlib read while waiting for a reply to some call: its queue's length, read as it stands
+  // (XEventsQueued would take the display's locks, costlier than the rest of this together).
+  if (!m_readable && XQLength(static_cast<Display*>(m_display)) > 0) m_readable = true;
   if (m_readable) return true;
   const double now = monotonicSeconds();
-  const bool mayHoldBack = now - m_lastCame < kHeldBackFor || SDL_IsTextInputActive();
-  return now - m_lastPump >= (mayHoldBack ? kPumpAtLeastEvery : kPumpWhenQuietEvery);
+  const double sincePump = now - m_lastPump;
+  if (sincePump < kPumpAtLeastEvery) return false;
+  return sincePump >= kPumpWhenQuietEvery || now - m_lastCame < kHeldBackFor || SDL_IsTextInputActive();
 #else
   return true;
 #endif
