@@ -51,6 +51,17 @@ std::vector<uint8_t> gradient(int w, int h, int seed) {
   return px;
 }
 
+// A corner for the rasterizer itself: a place, a colour and texture coordinates.
+RasterVertex rasterVertex(float x, float y, const uint8_t* colour, float u, float v) {
+  RasterVertex p{};
+  p.x = x;
+  p.y = y;
+  std::memcpy(p.c, colour, 4);
+  p.u = u;
+  p.v = v;
+  return p;
+}
+
 // One renderer and the textures of the scripted scene on it.
 struct Rig {
   std::unique_ptr<SdlRenderer> renderer;
@@ -642,15 +653,7 @@ TEST(TiledFrameTest, UprightSpritesShrunkUpToHalfDrawTheSameBytesOnBothPaths) {
           float u0 = f[0] / kTexW, u1 = f[2] / kTexW;
           if (mirrored) std::swap(u0, u1);
           const float v0 = f[1] / kTexH, v1 = f[3] / kTexH;
-          auto corner = [&](float cx, float cy, float u, float v) {
-            RasterVertex p{};
-            p.x = cx;
-            p.y = cy;
-            std::memcpy(p.c, colour, 4);
-            p.u = u;
-            p.v = v;
-            return p;
-          };
+          auto corner = [&](float cx, float cy, float u, float v) { return rasterVertex(cx, cy, colour, u, v); };
           const RasterVertex tl = corner(x, y, u0, v0), tr = corner(x + w, y, u1, v0), bl = corner(x, y + h, u0, v1),
                              br = corner(x + w, y + h, u1, v1);
           const RasterClip clip{0, 0, kW, kH};
@@ -758,13 +761,8 @@ TEST(TiledFrameTest, AQuadsTwoHalvesDrawnTogetherMatchTheHalvesDrawnOneAfterTheO
       const float v0 = next(kTexH) / float(kTexH) - 0.05f, v1 = v0 + h / scale / kTexH;
       if (next(4) == 0) std::swap(u0, u1);
       auto corner = [&](float cx, float cy, float u, float v) {
-        RasterVertex p{};
-        p.x = x + cx * std::cos(turn) - cy * std::sin(turn);
-        p.y = y + cx * std::sin(turn) + cy * std::cos(turn);
-        std::memcpy(p.c, colour, 4);
-        p.u = u;
-        p.v = v;
-        return p;
+        return rasterVertex(x + cx * std::cos(turn) - cy * std::sin(turn), y + cx * std::sin(turn) + cy * std::cos(turn), colour,
+                            u, v);
       };
       const RasterVertex tl = corner(0, 0, u0, v0), tr = corner(w, 0, u1, v0), bl = corner(0, h, u0, v1), br = corner(w, h, u1, v1);
       // A tile of 64 x 32, as the queue anchors spans at; sometimes only a part of it, or a hole.
@@ -871,15 +869,6 @@ TEST(TiledFrameTest, SpritesDrawnFromCopiesOfTheirSheetsTexelsMatchFramesDrawnFr
       {128.0f, 90.0f, 40, 30, 100, 10, 140, 40, 0, {255, 255, 255, 255}, true},    // nearest
       {200.0f, 170.0f, 40, 20, 140, 110, 180, 130, 0.3f, {255, 255, 255, 255}, false},  // turned
   };
-  auto corner = [](float x, float y, float u, float v, const uint8_t* colour) {
-    RasterVertex p{};
-    p.x = x;
-    p.y = y;
-    std::memcpy(p.c, colour, 4);
-    p.u = u;
-    p.v = v;
-    return p;
-  };
   for (int vector = 0; vector < 2; ++vector) {
     setRasterVectorPath(vector == 1);
     RasterQueue copying(1), reading(1);
@@ -907,7 +896,7 @@ TEST(TiledFrameTest, SpritesDrawnFromCopiesOfTheirSheetsTexelsMatchFramesDrawnFr
           const float s = 1.0f + 0.04f * std::sin((f + 5 * static_cast<int>(k)) * 0.5f);
           const float hw = b.w * s / 2, hh = b.h * s / 2, c = std::cos(b.turn), sn = std::sin(b.turn);
           auto at = [&](float dx, float dy, float u, float v) {
-            return corner(b.cx + dx * c - dy * sn, b.cy + dx * sn + dy * c, u / t.width, v / t.height, b.colour);
+            return rasterVertex(b.cx + dx * c - dy * sn, b.cy + dx * sn + dy * c, b.colour, u / t.width, v / t.height);
           };
           q->beginBatch(RasterClip{0, 0, kW, kH}, &t, BlendFunc::ALPHA_PREMULTIPLIED);
           const RasterVertex tl = at(-hw, -hh, b.u0, b.v0), tr = at(hw, -hh, b.u1, b.v0), bl = at(-hw, hh, b.u0, b.v1),
@@ -921,7 +910,13 @@ TEST(TiledFrameTest, SpritesDrawnFromCopiesOfTheirSheetsTexelsMatchFramesDrawnFr
       ASSERT_EQ(fast, whole) << "frame " << f << " vector " << vector;
       EXPECT_EQ(reading.lastBatchesFromTexelCopies(), 0);
       fromCopies += copying.lastBatchesFromTexelCopies();
-      if (f == 20 || f == 21) EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 1) << "only the nearest sheet's copy is good";
+      if (f == 20 || f == 21) {
+        EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 1) << "only the nearest sheet's copy is good";
+      }
+      // The copies of the new pixels do not fit beside those of the old ones, which give way.
+      if (f == 22) {
+        EXPECT_EQ(copying.lastBatchesFromTexelCopies(), 6);
+      }
       if (f == 39) withOldCopies = copying.texelCopyBytes();
       if (f == 79) withoutTheFirst = copying.texelCopyBytes();
       EXPECT_LE(copying.texelCopyBytes(), RasterQueue::kTexelCopyBudget);

@@ -346,7 +346,15 @@ void RasterQueue::keepTexelCopies() {
     }
     const RasterClip& r = found->rect;
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4, bytes = rowBytes * static_cast<size_t>(r.y1 - r.y0);
-    if (found->texels == nullptr && found->lastDrawn + 1 == m_flushSerial && m_texelCopyBytes + bytes <= kTexelCopyBudget) {
+    const bool wanted = found->texels == nullptr && found->lastDrawn + 1 == m_flushSerial;
+    if (wanted && m_texelCopyBytes + bytes > kTexelCopyBudget) {
+      // Copies drawn neither in this flush nor the last (of pixels since changed, of a sprite
+      // gone) make room.
+      for (TexelCopy& stale : m_texelCopies) {
+        if (stale.texels != nullptr && stale.lastDrawn + 1 < m_flushSerial) releaseTexels(stale);
+      }
+    }
+    if (wanted && m_texelCopyBytes + bytes <= kTexelCopyBudget) {
       found->texels.reset(new uint8_t[bytes]);
       for (int y = r.y0; y < r.y1; ++y) {
         std::memcpy(found->texels.get() + static_cast<size_t>(y - r.y0) * rowBytes,
@@ -359,11 +367,15 @@ void RasterQueue::keepTexelCopies() {
   for (size_t i = m_texelCopies.size(); i-- > 0;) {
     TexelCopy& copy = m_texelCopies[i];
     if (m_flushSerial - copy.lastDrawn <= kIdleFlushes) continue;
-    if (copy.texels != nullptr) {
-      m_texelCopyBytes -= static_cast<size_t>(copy.rect.x1 - copy.rect.x0) * static_cast<size_t>(copy.rect.y1 - copy.rect.y0) * 4;
-    }
+    releaseTexels(copy);
     m_texelCopies.erase(m_texelCopies.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+void RasterQueue::releaseTexels(TexelCopy& copy) {
+  if (copy.texels == nullptr) return;
+  m_texelCopyBytes -= static_cast<size_t>(copy.rect.x1 - copy.rect.x0) * static_cast<size_t>(copy.rect.y1 - copy.rect.y0) * 4;
+  copy.texels.reset();
 }
 
 void RasterQueue::keepEntries() {

@@ -85,8 +85,8 @@ class RasterQueue {
   size_t texelCopyBytes() const { return m_texelCopyBytes; }
   // The batches the last flush drew from copies of their texels.
   int lastBatchesFromTexelCopies() const { return m_batchesFromCopies; }
-  // The idle title's wobbling buttons take about 110 kB; a busy round's tiles a little more.
-  static constexpr size_t kTexelCopyBudget = 256u * 1024u;
+  // The idle title's wobbling buttons take about 60 kB.
+  static constexpr size_t kTexelCopyBudget = 128u * 1024u;
 
  private:
   struct Batch {
@@ -257,6 +257,8 @@ class RasterQueue {
   };
   std::vector<TexelCopy> m_texelCopies;
   size_t m_texelCopyBytes = 0;
+  // Gives a copy's memory back (it is made again if it is drawn in two flushes in a row).
+  void releaseTexels(TexelCopy& copy);
   int m_batchesFromCopies = 0;
 
   std::vector<std::thread> m_workers;

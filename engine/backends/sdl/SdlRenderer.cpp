@@ -722,7 +722,7 @@ bool SdlRenderer::opaqueQuadArea(const RasterVertex* q, Bitmap* tex, const Blend
     known.erase(std::remove_if(known.begin(), known.end(), [&](const OpaqueRegion& r) { return r.version != tex->version; }),
                 known.end());
     if (known.size() >= 64) known.clear();
-    known.push_back(OpaqueRegion{tex->version, frame, largestOpaqueRect(*tex, frame)});
+    known.push_back(OpaqueRegion{tex->version, frame, largestOpaqueRect(*tex, frame), {}});
     region = &known.back();
   }
   const RasterClip& texels = region->opaque;
